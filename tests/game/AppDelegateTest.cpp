@@ -1,0 +1,150 @@
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+#include "game/app/AppDelegate.h"
+#include "game/state/DataManager.h"
+#include "tests/game/StateTestSupport.h"
+
+namespace {
+
+eng::FileUtils& files() { return eng::FileUtils::shared(); }
+
+unsigned permissionBits(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+class StartUp : public StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        eng::Director::shared().setViewName("");
+        eng::Director::shared().setAnimationInterval(1.0 / 60);
+        eng::Director::shared().setDisplayStats(true);
+    }
+};
+
+TEST_F(StartUp, FirstLaunchMakesBothFoldersAndCopiesTheTemplate) {
+    AppDelegate app;
+    EXPECT_TRUE(app.applicationDidFinishLaunching());
+
+    EXPECT_EQ(permissionBits(_writable + "Auto"), 0777u);
+    EXPECT_EQ(permissionBits(_writable + "Config"), 0777u);
+    const eng::ValueMap conf = readConfig();
+    EXPECT_EQ(conf.size(), 3u);
+    EXPECT_EQ(conf.at("SCP").asString(), "NO_DATA");
+    EXPECT_FALSE(conf.at("Map").asBool());
+    EXPECT_TRUE(conf.at("Cleared").asBool());  // the template says false; every launch sets it
+    EXPECT_TRUE(DataManager::getInstance()->isFirstTime());
+    // The item lists are loaded.
+    EXPECT_FALSE(DataManager::getInstance()->getItemMapFromType(CHARA).empty());
+    EXPECT_NE(eng::Director::shared().getRunningScene(), nullptr);
+}
+
+TEST_F(StartUp, LaterLaunchKeepsTheCheckpointAndMapAndSetsClearedAgain) {
+    makeSaveFolders();
+    writeConfig({{"SCP", "scp_E1C2P1.plist"}, {"Map", true}, {"Cleared", false}});
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    const eng::ValueMap conf = readConfig();
+    EXPECT_EQ(conf.at("SCP").asString(), "scp_E1C2P1.plist");
+    EXPECT_TRUE(conf.at("Map").asBool());
+    EXPECT_TRUE(conf.at("Cleared").asBool());
+}
+
+TEST_F(StartUp, ConfigFolderWithoutItsFileGetsTheTemplate) {
+    ASSERT_TRUE(files().createDirectory(_writable + "Config"));
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    const eng::ValueMap conf = readConfig();
+    EXPECT_EQ(conf.at("SCP").asString(), "NO_DATA");
+    EXPECT_TRUE(conf.contains("Map"));
+    EXPECT_TRUE(conf.at("Cleared").asBool());
+}
+
+TEST_F(StartUp, ConfigurationLackingAKeyTakesTheTemplateValue) {
+    makeSaveFolders();
+    writeConfig({{"SCP", "scp_E1C2P1.plist"}});
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    const eng::ValueMap conf = readConfig();
+    EXPECT_EQ(conf.at("SCP").asString(), "scp_E1C2P1.plist");
+    ASSERT_TRUE(conf.contains("Map"));
+    EXPECT_FALSE(conf.at("Map").asBool());
+    EXPECT_TRUE(conf.at("Cleared").asBool());
+}
+
+TEST_F(StartUp, ExistingFoldersAreLeftAsTheyAre) {
+    makeSaveFolders();
+    ASSERT_TRUE(files().writeStringToFile("kept", autoPath("conv_Conv_Lobby.plist")));
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    EXPECT_EQ(files().getStringFromFile(autoPath("conv_Conv_Lobby.plist")), "kept");
+}
+
+TEST_F(StartUp, ViewFrameRateAndSearchPaths) {
+    AppDelegate app;
+    app.initGLContextAttrs();
+    const eng::GLContextAttrs& attrs = eng::Director::shared().getGLContextAttrs();
+    EXPECT_EQ(attrs.redBits + attrs.greenBits + attrs.blueBits + attrs.alphaBits, 32);
+    EXPECT_EQ(attrs.depthBits, 24);
+    EXPECT_EQ(attrs.stencilBits, 8);
+
+    app.applicationDidFinishLaunching();
+    eng::Director& director = eng::Director::shared();
+    EXPECT_EQ(director.getViewName(), "DetectiveZefina");
+    EXPECT_FALSE(director.isDisplayStats());
+    EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 30);
+    EXPECT_EQ(director.getWinSize(), eng::Size(1280, 720));
+    // The downloaded package comes after the packaged files.
+    const std::vector<std::string> expected = {std::string(ZEFINA_TEST_DATA) + "/", _writable + "Resouce2/"};
+    EXPECT_EQ(files().getSearchPaths(), expected);
+
+    // A view the host already made keeps its title.
+    director.setViewName("HostWindow");
+    app.applicationDidFinishLaunching();
+    EXPECT_EQ(director.getViewName(), "HostWindow");
+    EXPECT_EQ(files().getSearchPaths(), expected);
+}
+
+TEST_F(StartUp, DownloadScreenComesFirstUntilTheManifestIsInTheWritableFolder) {
+    EXPECT_TRUE(AppDelegate::needsResourceDownload());
+    // A manifest among the packaged files does not count.
+    files().addSearchPath(_writable + "package");
+    ASSERT_TRUE(files().createDirectory(_writable + "package"));
+    ASSERT_TRUE(files().writeStringToFile("{}", _writable + "package/project.manifest"));
+    EXPECT_TRUE(AppDelegate::needsResourceDownload());
+    ASSERT_TRUE(files().writeStringToFile("{}", _writable + "project.manifest"));
+    EXPECT_FALSE(AppDelegate::needsResourceDownload());
+}
+
+TEST_F(StartUp, BackgroundPausesOnlyTheMusic) {
+    eng::Audio& audio = eng::Audio::shared();
+    audio.reset();
+    audio.playBackgroundMusic("BGM_Fixture.mp3", true);
+    const unsigned effect = audio.playEffect("SE_Fixture.mp3", true);
+    ASSERT_NE(effect, 0u);
+    eng::HeadlessAudioBackend* backend = audio.getHeadlessBackend();
+    ASSERT_NE(backend, nullptr);
+
+    AppDelegate app;
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(eng::Director::shared().isAnimating());
+    EXPECT_EQ(backend->getMusicState(), eng::HeadlessAudioBackend::MusicState::Paused);
+    EXPECT_TRUE(audio.isEffectPlaying(effect));
+
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(eng::Director::shared().isAnimating());
+    EXPECT_EQ(backend->getMusicState(), eng::HeadlessAudioBackend::MusicState::Playing);
+    EXPECT_TRUE(audio.isEffectPlaying(effect));
+    audio.reset();
+}
+
+}  // namespace
