@@ -67,6 +67,8 @@ public:
     // 0..1 through the current cross-fade; 1 when there is none.
     float getTransitionProgress() const;
     bool isInTransition() const { return _outgoing != nullptr; }
+    // Length of the current cross-fade in seconds; 0 when there is none.
+    float getTransitionDuration() const { return _outgoing ? _fadeDuration : 0.f; }
 
     // --- clock ---
     // The host's frame: real elapsed seconds; ignored while stopped, and the first frame after a

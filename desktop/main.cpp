@@ -1,0 +1,151 @@
+// The desktop host: runs the game (or the engine demo) in a window, offscreen or headless, with
+// scripted input and a trace for tests and CI. See desktop/README.md and --help.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/backend/HostOptions.h"
+#include "engine/backend/HostRunner.h"
+#include "engine/backend/Script.h"
+#include "engine/backend/Trace.h"
+#include "engine/backend/TracingAudioBackend.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+
+#if __has_include("game/app/AppDelegate.h")
+#include "game/app/AppDelegate.h"
+using GameApplication = AppDelegate;
+#else
+#include "desktop/DemoApp.h"
+using GameApplication = DemoApp;
+#endif
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+
+int usageError(const std::string& what) {
+    std::fprintf(stderr, "zefina: %s\n", what.c_str());
+    return kExitUsage;
+}
+
+eng::HostDefaults hostDefaults() {
+    eng::HostDefaults d;
+    d.dataDirs.push_back(ZEFINA_DEFAULT_DATA);
+    // Files the build generates for the demo pack (sounds, sheets) live beside it.
+    std::error_code ec;
+    if (std::filesystem::is_directory(ZEFINA_GENERATED_DATA, ec)) d.dataDirs.push_back(ZEFINA_GENERATED_DATA);
+    d.writableDir = eng::defaultWritableDir();
+    return d;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const eng::HostDefaults defaults = hostDefaults();
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = eng::parseHostOptions(args, defaults, error);
+    if (!parsed) return usageError(error);
+    eng::HostOptions options = *parsed;
+    if (options.help) {
+        std::fputs(eng::hostUsage(defaults).c_str(), stdout);
+        return 0;
+    }
+
+    std::error_code ec;
+    for (const auto& dir : options.dataDirs)
+        if (!std::filesystem::is_directory(dir, ec)) return usageError("data folder not found: " + dir);
+
+    eng::HostRunner::Settings settings;
+    if (!options.scriptFile.empty()) {
+        std::ifstream in(options.scriptFile, std::ios::binary);
+        if (!in) return usageError("cannot read the script \"" + options.scriptFile + "\"");
+        std::stringstream text;
+        text << in.rdbuf();
+        eng::ScriptParseResult script = eng::parseScript(text.str(), options.scriptFile);
+        if (!script.ok()) return usageError(script.error);
+        settings.script = std::move(script.commands);
+        settings.hasScript = true;
+    }
+    settings.keepRunning = options.keepRunning;
+    settings.seconds = options.seconds;
+
+    if (options.mode == eng::HostMode::Auto) {
+        if (eng::SdlPlatform::hasDisplay()) {
+            options.mode = eng::HostMode::Window;
+        } else {
+            std::fprintf(stderr, "zefina: no display found, drawing offscreen\n");
+            options.mode = eng::HostMode::Offscreen;
+        }
+    }
+    if (options.mode == eng::HostMode::Headless && !settings.hasScript && !options.seconds)
+        std::fprintf(stderr, "zefina: headless without --script or --seconds runs until the game ends\n");
+
+    std::filesystem::create_directories(options.writableDir, ec);
+    if (!std::filesystem::is_directory(options.writableDir, ec))
+        return usageError("cannot make the writable folder " + options.writableDir);
+    auto& files = eng::FileUtils::shared();
+    files.setSearchPaths(options.dataDirs);
+    files.setWritablePath(options.writableDir);
+
+    eng::Trace trace;
+    if (!options.traceFile.empty() && !trace.open(options.traceFile, error)) return usageError(error);
+
+    GameApplication app;
+    app.initGLContextAttrs();
+
+    std::unique_ptr<eng::SdlPlatform> sdl;
+    eng::HostPlatform headless;
+    eng::HostPlatform* platform = &headless;
+    if (options.mode != eng::HostMode::Headless) {
+        auto kind = options.mode == eng::HostMode::Window ? eng::SdlPlatform::Kind::Window
+                                                          : eng::SdlPlatform::Kind::Offscreen;
+        sdl = eng::SdlPlatform::create(kind, error);
+        if (!sdl) {
+            std::fprintf(stderr, "zefina: cannot draw: %s\n", error.c_str());
+            return kExitFailure;
+        }
+        platform = sdl.get();
+    }
+
+    // Sound: heard only in a window; offscreen and headless runs record it silently.
+    std::unique_ptr<eng::AudioBackend> audio;
+    if (options.mode == eng::HostMode::Window) {
+        audio = eng::SdlAudioBackend::create(error);
+        if (!audio) eng::log("audio: %s; running silent", error.c_str());
+    }
+    if (!audio) audio = std::make_unique<eng::HeadlessAudioBackend>();
+    if (trace.isOpen()) audio = std::make_unique<eng::TracingAudioBackend>(std::move(audio), trace);
+    eng::Audio::shared().setBackend(std::move(audio));
+
+    int status = 0;
+    {
+        eng::HostRunner runner(*platform, app, std::move(settings), trace.isOpen() ? &trace : nullptr);
+        if (!runner.launch()) {
+            status = kExitFailure;
+        } else {
+            if (sdl) sdl->applyViewSettings();
+            while (runner.frame()) {
+            }
+            status = runner.exitStatus();
+        }
+    }
+    // Scenes go before the window and the sound, which their textures and sounds belong to.
+    eng::Director::shared().reset();
+    eng::Audio::shared().setBackend(nullptr);
+    sdl.reset();
+    return status;
+}

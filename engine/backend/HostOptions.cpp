@@ -1,0 +1,172 @@
+#include "engine/backend/HostOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace eng {
+namespace {
+
+bool parseSeconds(std::string_view text, double& out) {
+    std::string s(text);
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0) return false;
+    out = v;
+    return true;
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+}  // namespace
+
+std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>& args,
+                                            const HostDefaults& defaults, std::string& error) {
+    HostOptions o;
+    bool dataGiven = false, headless = false, offscreen = false;
+    o.writableDir = withSlash(defaults.writableDir);
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view flag = arg;
+        std::optional<std::string_view> inlineValue;
+        if (arg.starts_with("--")) {
+            if (size_t eq = arg.find('='); eq != std::string_view::npos) {
+                flag = arg.substr(0, eq);
+                inlineValue = arg.substr(eq + 1);
+            }
+        }
+        auto value = [&](std::string_view& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                out = args[++i];
+            } else {
+                error = std::string(flag) + " needs a value";
+                return false;
+            }
+            if (out.empty()) {
+                error = std::string(flag) + " needs a value, found an empty one";
+                return false;
+            }
+            return true;
+        };
+        auto noValue = [&] {
+            if (!inlineValue) return true;
+            error = std::string(flag) + " takes no value, found \"" + std::string(*inlineValue) + "\"";
+            return false;
+        };
+
+        std::string_view v;
+        if (flag == "--data") {
+            if (!value(v)) return std::nullopt;
+            if (!dataGiven) o.dataDirs.clear();
+            dataGiven = true;
+            o.dataDirs.push_back(withSlash(std::string(v)));
+        } else if (flag == "--writable") {
+            if (!value(v)) return std::nullopt;
+            o.writableDir = withSlash(std::string(v));
+        } else if (flag == "--headless") {
+            if (!noValue()) return std::nullopt;
+            headless = true;
+        } else if (flag == "--offscreen") {
+            if (!noValue()) return std::nullopt;
+            offscreen = true;
+        } else if (flag == "--script") {
+            if (!value(v)) return std::nullopt;
+            o.scriptFile = std::string(v);
+        } else if (flag == "--keep-running") {
+            if (!noValue()) return std::nullopt;
+            o.keepRunning = true;
+        } else if (flag == "--trace") {
+            if (!value(v)) return std::nullopt;
+            o.traceFile = std::string(v);
+        } else if (flag == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            double s = 0;
+            if (!parseSeconds(v, s)) {
+                error = "--seconds expects a number of seconds >= 0, found \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else {
+            error = "unknown argument \"" + std::string(arg) + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (headless && offscreen) {
+        error = "--headless and --offscreen exclude each other";
+        return std::nullopt;
+    }
+    if (headless) o.mode = HostMode::Headless;
+    if (offscreen) o.mode = HostMode::Offscreen;
+    if (!dataGiven) {
+        for (const auto& d : defaults.dataDirs) o.dataDirs.push_back(withSlash(d));
+    }
+    return o;
+}
+
+std::string defaultWritableDir() {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::string(home) + "/.local/share";
+    } else {
+        base = ".";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + "/detective-zefina/";
+}
+
+std::string hostUsage(const HostDefaults& defaults) {
+    std::string dataDefault;
+    for (const auto& d : defaults.dataDirs) dataDefault += "\n                      " + d;
+    return "Usage: zefina [options]\n"
+           "\n"
+           "Runs the game (or the engine demo when the game is not built in).\n"
+           "\n"
+           "Options:\n"
+           "  --data DIR        packaged data folder; repeat it to search several, in order.\n"
+           "                    Default: the demo pack:" +
+           dataDefault +
+           "\n"
+           "  --writable DIR    the writable folder (saves, screenshots, downloads).\n"
+           "                    Default: " +
+           defaults.writableDir +
+           "\n"
+           "  --headless        no window and no GL; game time runs as fast as the CPU allows\n"
+           "  --offscreen       draw with GL but show no window (screenshots work); the default\n"
+           "                    when no display is available\n"
+           "  --script FILE     scripted input, one command a line (see below)\n"
+           "  --keep-running    go on when the script has ended instead of quitting\n"
+           "  --trace FILE      write what happens as JSON lines {\"t\": game seconds, \"ev\": kind, ...}\n"
+           "                    with kinds log, scene, music, sound, touch, write, capture, host\n"
+           "  --seconds N       run N seconds of game time, then quit\n"
+           "  --help            show this text\n"
+           "\n"
+           "Script commands (coordinates in design pixels of 1280 x 720, origin bottom-left;\n"
+           "'#' starts a comment):\n"
+           "  wait SECONDS      let SECONDS of game time pass (the clock also runs in the background)\n"
+           "  tap X Y           touch down and up at X Y\n"
+           "  down X Y | move X Y | up X Y\n"
+           "                    one finger's touch phases\n"
+           "  background        the application goes to the background\n"
+           "  foreground        the application comes back\n"
+           "  screenshot FILE   capture the next frame into a PNG (needs a renderer: not --headless)\n"
+           "  dump FILE         write the running scene's node tree as JSON\n"
+           "  quit              end now\n"
+           "When the script ends the program quits, unless --keep-running or --seconds is given.\n"
+           "\n"
+           "Exit status: 0 on a normal end; 2 for a bad command line, a missing data folder or an\n"
+           "unreadable script; 1 when the game could not start or a screenshot or dump failed.\n";
+}
+
+}  // namespace eng

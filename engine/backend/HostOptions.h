@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+// How the host shows the game.
+enum class HostMode {
+    Auto,       // a window when a display is there, otherwise offscreen
+    Window,     // never asked for on the command line; what Auto becomes with a display
+    Offscreen,  // GL drawing without a window
+    Headless,   // no window, no GL; game time runs as fast as the CPU allows
+};
+
+// The desktop host's command line.
+struct HostOptions {
+    std::vector<std::string> dataDirs;  // searched in this order
+    std::string writableDir;            // ends with '/'
+    HostMode mode = HostMode::Auto;
+    std::string scriptFile;
+    bool keepRunning = false;
+    std::string traceFile;
+    std::optional<double> seconds;
+    bool help = false;
+};
+
+// What the command line falls back to when a flag is not given.
+struct HostDefaults {
+    std::vector<std::string> dataDirs;
+    std::string writableDir;
+};
+
+// Parses argv[1..]. Flags take their value as the next argument or after '=' ("--data=DIR").
+// On failure returns nullopt and puts one line saying what is wrong into `error`.
+std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>& args,
+                                            const HostDefaults& defaults, std::string& error);
+
+// The writable folder the desktop uses when none is given: $XDG_DATA_HOME, or ~/.local/share, with
+// "/detective-zefina/" appended.
+std::string defaultWritableDir();
+
+// The text of --help.
+std::string hostUsage(const HostDefaults& defaults);
+
+}  // namespace eng

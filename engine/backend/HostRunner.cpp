@@ -1,0 +1,179 @@
+#include "engine/backend/HostRunner.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/backend/SceneDump.h"
+#include "engine/backend/Trace.h"
+#include "engine/base/Log.h"
+#include "engine/director/Application.h"
+#include "engine/files/FileUtils.h"
+#include "engine/host/HostBridge.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+namespace {
+
+using Fields = Trace::Fields;
+using Phase = EventDispatcher::TouchPhase;
+
+constexpr double kTimeEpsilon = 1e-9;
+
+const char* phaseName(Phase p) {
+    switch (p) {
+    case Phase::Began: return "began";
+    case Phase::Moved: return "moved";
+    case Phase::Ended: return "ended";
+    case Phase::Cancelled: return "cancelled";
+    }
+    return "?";
+}
+
+double tidy(double v) { return std::round(v * 1e4) / 1e4; }
+
+}  // namespace
+
+HostRunner::HostRunner(HostPlatform& platform, Application& app, Settings settings, Trace* trace)
+    : _platform(platform), _app(app), _settings(std::move(settings)), _trace(trace) {
+    if (_trace) {
+        setLogHook([this](std::string_view line) { _trace->event("log", Fields{{"line", line}}); });
+        FileUtils::shared().setWriteHook(
+            [this](const std::string& path) { _trace->event("write", Fields{{"path", path}}); });
+    }
+    // The desktop has no share sheet or store page: a host call only leaves a line.
+    HostBridge::shared().setHandler([this](std::string_view name) {
+        if (_trace) _trace->event("host", Fields{{"call", name}});
+        log("host: \"%.*s\" called (nothing to do on the desktop)", static_cast<int>(name.size()), name.data());
+    });
+    Director::shared().setCaptureHandler([this](const std::string& path, Director::CaptureDone done) {
+        auto report = [this, done = std::move(done)](bool ok, const std::string& p) {
+            if (_trace) _trace->event("capture", Fields{{"path", p}, {"ok", ok}});
+            if (done) done(ok, p);
+        };
+        if (_platform.capture(path, report)) return;
+        log("capture: no renderer, \"%s\" not written", path.c_str());
+        Director::shared().postToMainThread([report, path] { report(false, path); });
+    });
+}
+
+HostRunner::~HostRunner() {
+    if (_trace) {
+        setLogHook(nullptr);
+        FileUtils::shared().setWriteHook(nullptr);
+    }
+    HostBridge::shared().setHandler({});
+    Director::shared().setCaptureHandler(nullptr);
+}
+
+int HostRunner::run() {
+    if (!launch()) return 1;
+    while (frame()) {
+    }
+    return exitStatus();
+}
+
+int HostRunner::exitStatus() const {
+    if (_failures > 0) {
+        std::fprintf(stderr, "zefina: %d screenshot(s) or dump(s) were not written\n", _failures);
+        return 1;
+    }
+    return 0;
+}
+
+bool HostRunner::launch() {
+    if (!_app.applicationDidFinishLaunching()) {
+        log("host: the application did not start");
+        return false;
+    }
+    noteScene();
+    return true;
+}
+
+bool HostRunner::frame() {
+    Director& d = Director::shared();
+    if (_settings.seconds && _hostTime + kTimeEpsilon >= *_settings.seconds) return false;
+    _platform.pollEvents(*this);
+    runScript();
+    if (_quit) return false;
+    if (isScriptDone() && _settings.hasScript && !_settings.keepRunning && !_settings.seconds) return false;
+
+    double dt = _platform.frameDelta(d.getAnimationInterval() > 0 ? d.getAnimationInterval() : 1.0 / 30);
+    d.mainLoop(dt);
+    _hostTime += dt;
+    noteScene();
+    if (d.isAnimating()) _platform.drawFrame();
+    if (d.isEnded()) return false;
+    return !_quit;
+}
+
+void HostRunner::runScript() {
+    auto& script = _settings.script;
+    while (_next < script.size() && !_waitingCapture && !_quit) {
+        if (_hostTime + kTimeEpsilon < _waitUntil) return;
+        const ScriptCommand& c = script[_next++];
+        using Kind = ScriptCommand::Kind;
+        switch (c.kind) {
+        case Kind::Wait: _waitUntil = _hostTime + c.seconds; break;
+        case Kind::Tap:
+            touch(Phase::Began, 0, c.point);
+            touch(Phase::Ended, 0, c.point);
+            break;
+        case Kind::Down: touch(Phase::Began, 0, c.point); break;
+        case Kind::Move: touch(Phase::Moved, 0, c.point); break;
+        case Kind::Up: touch(Phase::Ended, 0, c.point); break;
+        case Kind::Background: enterBackground(); break;
+        case Kind::Foreground: enterForeground(); break;
+        case Kind::Screenshot:
+            _waitingCapture = true;
+            Director::shared().captureScreen(c.file, [this](bool ok, const std::string& path) {
+                _waitingCapture = false;
+                if (!ok) ++_failures;
+            });
+            break;
+        case Kind::Dump:
+            if (dumpRunningScene(c.file))
+                log("dump: scene written to \"%s\"", c.file.c_str());
+            else
+                ++_failures;
+            break;
+        case Kind::Quit: _quit = true; break;
+        }
+    }
+}
+
+void HostRunner::touch(Phase phase, int id, Vec2 p) {
+    if (_trace)
+        _trace->event("touch",
+                      Fields{{"phase", phaseName(phase)}, {"id", id}, {"x", tidy(p.x)}, {"y", tidy(p.y)}});
+    Director::shared().getEventDispatcher().dispatchTouch(phase, id, p);
+}
+
+void HostRunner::enterBackground() {
+    if (_background) return;
+    _background = true;
+    log("host: entering the background");
+    _app.applicationDidEnterBackground();
+    Director::shared().stopAnimation();
+}
+
+void HostRunner::enterForeground() {
+    if (!_background) return;
+    _background = false;
+    log("host: coming back to the foreground");
+    Director::shared().startAnimation();
+    _app.applicationWillEnterForeground();
+}
+
+void HostRunner::noteScene() {
+    Director& d = Director::shared();
+    const Scene* s = d.getRunningScene();
+    if (s == _lastScene) return;
+    _lastScene = s;
+    if (!s || !_trace) return;
+    bool fading = d.isInTransition();
+    _trace->event("scene", Fields{{"class", nodeClassName(*s)},
+                                  {"transition", fading ? "crossfade" : "none"},
+                                  {"seconds", fading ? tidy(d.getTransitionDuration()) : 0.0}});
+}
+
+}  // namespace eng

@@ -1,0 +1,426 @@
+#include "engine/backend/sdl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/backend/sdl/Gl.h"
+#include "engine/backend/sdl/NodePainters.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+namespace {
+
+// The default programs. Our own and the game's programs share these attribute and uniform names.
+constexpr const char* kVertexShader = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvp;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = u_mvp * a_position;
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+struct Vertex {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+static_assert(sizeof(Vertex) == 20);
+
+// Quads in one draw call at most: 4 vertices each must fit 16-bit indices.
+constexpr int kMaxQuads = 8192;
+
+struct Batch {
+    GLuint texture = 0;
+    GLuint program = 0;
+    BlendFunc blend;
+    bool open = false;
+    bool operator==(const Batch& o) const {
+        return texture == o.texture && program == o.program && blend == o.blend;
+    }
+};
+
+}  // namespace
+
+// Where drawing goes: a framebuffer with the design area (or a render target's own area) fitted
+// into a viewport of it.
+struct Target {
+    GLuint fbo = 0;
+    int fbWidth = 0, fbHeight = 0;
+    Rect viewport;      // pixels
+    Size area;          // the coordinates that fill the viewport
+    std::vector<Rect> clips;  // pixel rectangles, innermost last
+};
+
+struct GlRenderer::Impl {
+    gl::Program defaultProgram;
+    std::unordered_map<GLuint, gl::Program> programs;  // by GL name of the engine's programs
+    std::unordered_map<GLuint, Texture2D*> uploaded;   // textures holding a GL name of ours
+    std::unordered_map<GLuint, GLProgram*> linked;     // programs holding a GL name of ours
+    GLuint vbo = 0, ibo = 0, white = 0;
+    std::vector<Vertex> verts;
+    Batch batch;
+    std::vector<Target> targets;
+    Stats stats;
+
+    // Cross-fade buffer: the incoming scene is drawn here, then laid over the outgoing one.
+    GLuint fadeFbo = 0, fadeTexture = 0;
+    int fadeW = 0, fadeH = 0;
+
+    NodePainters painters;
+
+    Target& target() { return targets.back(); }
+
+    void applyScissor() {
+        Target& t = target();
+        Rect r = t.clips.empty() ? t.viewport : t.clips.back();
+        int x0 = static_cast<int>(std::floor(r.getMinX() + 0.5f));
+        int y0 = static_cast<int>(std::floor(r.getMinY() + 0.5f));
+        int x1 = static_cast<int>(std::floor(r.getMaxX() + 0.5f));
+        int y1 = static_cast<int>(std::floor(r.getMaxY() + 0.5f));
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+
+    void bindTarget() {
+        Target& t = target();
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glViewport(static_cast<GLint>(t.viewport.origin.x), static_cast<GLint>(t.viewport.origin.y),
+                   static_cast<GLsizei>(t.viewport.size.width), static_cast<GLsizei>(t.viewport.size.height));
+        applyScissor();
+    }
+
+    // Column-major orthographic projection of the target's area onto clip space.
+    void projection(float m[16]) const {
+        const Size& a = targets.back().area;
+        std::memset(m, 0, sizeof(float) * 16);
+        m[0] = 2.f / a.width;
+        m[5] = 2.f / a.height;
+        m[10] = -1.f;
+        m[12] = -1.f;
+        m[13] = -1.f;
+        m[15] = 1.f;
+    }
+
+    const gl::Program& programFor(GLProgram* p) {
+        if (!p) return defaultProgram;
+        GLuint handle = p->getBackendHandle();
+        if (handle) {
+            auto it = programs.find(handle);
+            if (it != programs.end()) return it->second;
+        }
+        gl::Program built;
+        std::string error;
+        if (!p->hasSources() || !gl::buildProgram(p->getVertexSource(), p->getFragmentSource(), built, error)) {
+            log("shader: program \"%s\" did not build (%s); drawing with the default program",
+                p->getName().c_str(), p->hasSources() ? error.c_str() : "a source is missing");
+            // A fresh copy of the default program stands in, so that its name is ours to delete.
+            gl::buildProgram(kVertexShader, kFragmentShader, built, error);
+        }
+        p->setBackendHandle(built.id);
+        programs[built.id] = built;
+        linked[built.id] = p;
+        return programs[built.id];
+    }
+};
+
+GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+    Texture2D::setReleaseHook(nullptr);
+    GLProgram::setReleaseHook(nullptr);
+    // The engine's textures and programs outlive this context: forget our names in them.
+    for (auto& [id, tex] : _impl->uploaded) {
+        tex->setBackendHandle(0, 0);
+        glDeleteTextures(1, &id);
+    }
+    for (auto& [id, prog] : _impl->linked) {
+        prog->setBackendHandle(0);
+        glDeleteProgram(id);
+    }
+    _impl->painters.releaseGl();
+    if (_impl->defaultProgram.id) glDeleteProgram(_impl->defaultProgram.id);
+    if (_impl->vbo) glDeleteBuffers(1, &_impl->vbo);
+    if (_impl->ibo) glDeleteBuffers(1, &_impl->ibo);
+    if (_impl->white) glDeleteTextures(1, &_impl->white);
+    if (_impl->fadeFbo) glDeleteFramebuffers(1, &_impl->fadeFbo);
+    if (_impl->fadeTexture) glDeleteTextures(1, &_impl->fadeTexture);
+}
+
+bool GlRenderer::init(std::string& error) {
+    Impl& m = *_impl;
+    if (!gl::buildProgram(kVertexShader, kFragmentShader, m.defaultProgram, error)) return false;
+
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
+    for (int q = 0; q < kMaxQuads; ++q) {
+        auto base = static_cast<uint16_t>(q * 4);
+        uint16_t* i = &indices[size_t(q) * 6];
+        i[0] = base;
+        i[1] = static_cast<uint16_t>(base + 1);
+        i[2] = static_cast<uint16_t>(base + 2);
+        i[3] = static_cast<uint16_t>(base + 2);
+        i[4] = static_cast<uint16_t>(base + 1);
+        i[5] = static_cast<uint16_t>(base + 3);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size_t(kMaxQuads) * 4 * sizeof(Vertex)), nullptr,
+                 GL_STREAM_DRAW);
+    m.verts.reserve(size_t(kMaxQuads) * 4);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m.white);
+    glBindTexture(GL_TEXTURE_2D, m.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    Texture2D::setReleaseHook([&m](uint32_t handle) {
+        m.uploaded.erase(handle);
+        m.painters.forgetTexture(handle);
+        glDeleteTextures(1, &handle);
+    });
+    GLProgram::setReleaseHook([&m](uint32_t handle) {
+        if (m.batch.program == handle) m.batch.open = false;
+        m.programs.erase(handle);
+        m.linked.erase(handle);
+        glDeleteProgram(handle);
+    });
+
+    if (!m.painters.init(*this, error)) return false;
+    std::string glErrors = gl::takeErrors();
+    if (!glErrors.empty()) {
+        error = "GL errors while setting up: " + glErrors;
+        return false;
+    }
+    return true;
+}
+
+uint32_t GlRenderer::whiteTexture() const { return _impl->white; }
+
+uint32_t GlRenderer::textureFor(Texture2D* t) {
+    Impl& m = *_impl;
+    if (!t) return m.white;
+    GLuint handle = t->getBackendHandle();
+    if (handle && t->getBackendVersion() == t->getPixelsVersion()) return handle;
+    // A render target that was drawn into holds its picture on the GPU only; its CPU pixels are
+    // uploaded only while it was never drawn.
+    if (handle && m.painters.isGpuOnly(handle)) return handle;
+    const std::vector<uint8_t>* px = t->loadPixels();
+    if (!px) return 0;
+    if (handle == m.batch.texture) flush();
+    if (!handle) {
+        glGenTextures(1, &handle);
+        m.uploaded[handle] = t;
+    }
+    glBindTexture(GL_TEXTURE_2D, handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->getPixelsWide(), t->getPixelsHigh(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 px->data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t->setBackendHandle(handle, t->getPixelsVersion());
+    // Picture files can be decoded again when needed; keeping them twice costs memory.
+    if (t->getSource() == Texture2D::Source::File) t->dropFilePixels();
+    return handle;
+}
+
+void GlRenderer::flush() {
+    Impl& m = *_impl;
+    if (m.verts.empty()) return;
+    const gl::Program* prog = &m.defaultProgram;
+    if (m.batch.program != m.defaultProgram.id) {
+        auto it = m.programs.find(m.batch.program);
+        if (it != m.programs.end()) prog = &it->second;
+    }
+    glUseProgram(prog->id);
+    float mvp[16];
+    m.projection(mvp);
+    if (prog->mvp >= 0) glUniformMatrix4fv(prog->mvp, 1, GL_FALSE, mvp);
+    if (prog->texture >= 0) glUniform1i(prog->texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.batch.texture);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(m.batch.blend.src, m.batch.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m.verts.size() * sizeof(Vertex)), m.verts.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glEnableVertexAttribArray(GLProgram::kVertexAttribPosition);
+    glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
+    glEnableVertexAttribArray(GLProgram::kVertexAttribTexCoord);
+    glVertexAttribPointer(GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    auto quads = static_cast<GLsizei>(m.verts.size() / 4);
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    m.stats.drawCalls++;
+    m.stats.quads += quads;
+    m.verts.clear();
+}
+
+void GlRenderer::drawQuad(const Vec2 pos[4], const Vec2 uv[4], const Color4B& color, uint32_t texture,
+                          GLProgram* program, const BlendFunc& blend) {
+    Impl& m = *_impl;
+    if (!texture) return;
+    Batch next;
+    next.texture = texture;
+    next.program = program ? m.programFor(program).id : m.defaultProgram.id;
+    next.blend = blend;
+    next.open = true;
+    if (!m.batch.open || !(m.batch == next) || m.verts.size() >= size_t(kMaxQuads) * 4) {
+        flush();
+        m.batch = next;
+    }
+    uint8_t r = color.r, g = color.g, b = color.b, a = color.a;
+    if (blend.src == BlendFunc::kOne) {
+        r = static_cast<uint8_t>((r * a + 127) / 255);
+        g = static_cast<uint8_t>((g * a + 127) / 255);
+        b = static_cast<uint8_t>((b * a + 127) / 255);
+    }
+    for (int i = 0; i < 4; ++i) m.verts.push_back({pos[i].x, pos[i].y, r, g, b, a, uv[i].x, uv[i].y});
+}
+
+void GlRenderer::fillRect(const Affine& world, const Rect& rect, const Color4B& color) {
+    const Vec2 pos[4] = {world.apply({rect.getMinX(), rect.getMinY()}), world.apply({rect.getMaxX(), rect.getMinY()}),
+                         world.apply({rect.getMinX(), rect.getMaxY()}), world.apply({rect.getMaxX(), rect.getMaxY()})};
+    const Vec2 uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    drawQuad(pos, uv, color, _impl->white, nullptr, BlendFunc::alphaNonPremultiplied());
+}
+
+void GlRenderer::drawNode(Node& node, const Affine& world) { _impl->painters.paint(node, world); }
+
+void GlRenderer::pushClip(const Rect& worldRect) {
+    Impl& m = *_impl;
+    flush();
+    Target& t = m.target();
+    float sx = t.viewport.size.width / t.area.width, sy = t.viewport.size.height / t.area.height;
+    Rect px(t.viewport.origin.x + worldRect.origin.x * sx, t.viewport.origin.y + worldRect.origin.y * sy,
+            worldRect.size.width * sx, worldRect.size.height * sy);
+    Rect outer = t.clips.empty() ? t.viewport : t.clips.back();
+    float x0 = std::max(px.getMinX(), outer.getMinX()), y0 = std::max(px.getMinY(), outer.getMinY());
+    float x1 = std::min(px.getMaxX(), outer.getMaxX()), y1 = std::min(px.getMaxY(), outer.getMaxY());
+    t.clips.push_back({x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)});
+    m.applyScissor();
+}
+
+void GlRenderer::popClip() {
+    Impl& m = *_impl;
+    flush();
+    if (!m.target().clips.empty()) m.target().clips.pop_back();
+    m.applyScissor();
+}
+
+void GlRenderer::pushTarget(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, const Size& area) {
+    flush();
+    Target t;
+    t.fbo = fbo;
+    t.fbWidth = fbWidth;
+    t.fbHeight = fbHeight;
+    t.viewport = viewport;
+    t.area = area;
+    _impl->targets.push_back(std::move(t));
+    _impl->bindTarget();
+}
+
+void GlRenderer::popTarget() {
+    flush();
+    _impl->targets.pop_back();
+    if (!_impl->targets.empty()) _impl->bindTarget();
+}
+
+void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps) {
+    Impl& m = *_impl;
+    Director& d = Director::shared();
+    m.stats = {};
+    m.batch.open = false;
+    m.painters.beginFrame();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, fbWidth, fbHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+
+    pushTarget(fbo, fbWidth, fbHeight, viewport, d.getWinSize());
+    Affine identity;
+    Scene* outgoing = d.getOutgoingScene();
+    Scene* running = d.getRunningScene();
+    if (outgoing && running) {
+        // A cross-fade: the incoming scene is drawn whole into a buffer, then laid over the
+        // outgoing one with the transition's progress as its opacity.
+        outgoing->visit(*this, identity);
+        int w = std::max(1, static_cast<int>(viewport.size.width));
+        int h = std::max(1, static_cast<int>(viewport.size.height));
+        if (!m.fadeFbo || m.fadeW != w || m.fadeH != h) {
+            if (!m.fadeFbo) glGenFramebuffers(1, &m.fadeFbo);
+            if (!m.fadeTexture) glGenTextures(1, &m.fadeTexture);
+            glBindTexture(GL_TEXTURE_2D, m.fadeTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindFramebuffer(GL_FRAMEBUFFER, m.fadeFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.fadeTexture, 0);
+            m.fadeW = w;
+            m.fadeH = h;
+        }
+        pushTarget(m.fadeFbo, w, h, Rect(0, 0, float(w), float(h)), d.getWinSize());
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        running->visit(*this, identity);
+        popTarget();
+        auto alpha = static_cast<uint8_t>(std::lround(std::clamp(d.getTransitionProgress(), 0.f, 1.f) * 255));
+        Size s = d.getWinSize();
+        const Vec2 pos[4] = {{0, 0}, {s.width, 0}, {0, s.height}, {s.width, s.height}};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        drawQuad(pos, uv, Color4B(255, 255, 255, alpha), m.fadeTexture, nullptr, BlendFunc::alphaPremultiplied());
+    } else {
+        d.drawScene(*this);
+    }
+    flush();
+    _lastStats = m.stats;
+    if (statsFps >= 0) {
+        m.painters.drawStats(statsFps, _lastStats.drawCalls, _lastStats.quads);
+        flush();
+    }
+    while (!m.targets.empty()) popTarget();
+    m.painters.endFrame();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace eng

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class GLProgram;
+class Texture2D;
+struct BlendFunc;
+
+// The OpenGL ES 2 renderer. Needs a current GL context for its whole life (the platform that made
+// the context owns it); one at a time in a process, since the engine's textures and programs keep
+// its handles.
+//
+// Everything is drawn as textured quads in design coordinates, transformed on the CPU and batched:
+// consecutive quads with the same texture, program and blending go out in one draw call.
+// Colours reach the shaders already multiplied by the node's displayed opacity, and for
+// premultiplied blending (render targets, premultiplied pictures) premultiplied as well.
+class GlRenderer : public Renderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int quads = 0;
+    };
+
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Builds the default programs and buffers; false, with the reason, when GL refuses.
+    bool init(std::string& error);
+
+    // Draws the Director's scenes (the outgoing one under the incoming one during a cross-fade)
+    // into framebuffer `fbo` of fbWidth x fbHeight pixels, the design area fitted into `viewport`
+    // (pixels, origin bottom-left); the rest is cleared to black.
+    // With statsFps >= 0 the frame statistics (that rate, draw calls, quads) are drawn over it in
+    // the bottom-left corner.
+    void renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps = -1);
+
+    // The last finished frame's counts.
+    const Stats& getStats() const { return _lastStats; }
+
+    // --- Renderer ---
+    void drawNode(Node& node, const Affine& world) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+
+    // --- drawing primitives for the node painters ---
+    // One quad; corners bottom-left, bottom-right, top-left, top-right in world (design)
+    // coordinates, texture coordinates likewise. `color` straight (not premultiplied); the
+    // renderer premultiplies it when `blend` is premultiplied.
+    void drawQuad(const Vec2 pos[4], const Vec2 uv[4], const Color4B& color, uint32_t texture,
+                  GLProgram* program, const BlendFunc& blend);
+    // A filled rectangle of local space `rect` under `world`.
+    void fillRect(const Affine& world, const Rect& rect, const Color4B& color);
+    // The GL name for a texture, uploading or re-uploading its pixels when needed; 0 when it has
+    // no pixels to show.
+    uint32_t textureFor(Texture2D* texture);
+    uint32_t whiteTexture() const;
+    // Sends the quads gathered so far.
+    void flush();
+    // Drawing into another framebuffer (render targets) until popTarget: `area` (node coordinates)
+    // fills `viewport` (pixels) of it.
+    void pushTarget(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, const Size& area);
+    void popTarget();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> _impl;
+    Stats _lastStats;
+};
+
+}  // namespace eng

@@ -1,0 +1,359 @@
+#include "engine/backend/sdl/SdlPlatform.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <vector>
+
+#include "engine/backend/sdl/Gl.h"
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+
+namespace eng {
+
+using Phase = EventDispatcher::TouchPhase;
+
+struct SdlPlatform::Impl {
+    Kind kind = Kind::Window;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GlRenderer renderer;
+
+    // Frame pacing and the statistics' rate.
+    uint64_t lastFrame = 0;
+    uint64_t lastDraw = 0;
+    double fps = 0;
+    double fpsAccum = 0;
+    int fpsFrames = 0;
+
+    // Input: the mouse is finger 0; touch-screen fingers get 1, 2, ... while they are down.
+    bool mouseDown = false;
+    std::vector<SDL_FingerID> fingers;
+
+    struct PendingCapture {
+        std::string path;
+        Director::CaptureDone done;
+    };
+    std::vector<PendingCapture> captures;
+    GLuint captureFbo = 0, captureTexture = 0;
+    int captureW = 0, captureH = 0;
+
+    ~Impl() {
+        if (context) {
+            if (captureFbo) glDeleteFramebuffers(1, &captureFbo);
+            if (captureTexture) glDeleteTextures(1, &captureTexture);
+        }
+    }
+
+    // The design area's place in the drawable, in pixels, origin bottom-left.
+    Rect viewport(int fbW, int fbH) const {
+        Size design = Director::shared().getWinSize();
+        float scale = std::min(fbW / design.width, fbH / design.height);
+        float w = std::floor(design.width * scale + 0.5f), h = std::floor(design.height * scale + 0.5f);
+        return {std::floor((fbW - w) / 2), std::floor((fbH - h) / 2), w, h};
+    }
+
+    void drawableSize(int& w, int& h) const {
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        if (w <= 0 || h <= 0) SDL_GetWindowSize(window, &w, &h);
+    }
+
+    // A point of the window (SDL's points, y down) in design coordinates (y up). False when it
+    // is on the black bars.
+    bool toDesign(float wx, float wy, Vec2& out) const {
+        int winW = 0, winH = 0, fbW = 0, fbH = 0;
+        SDL_GetWindowSize(window, &winW, &winH);
+        drawableSize(fbW, fbH);
+        if (winW <= 0 || winH <= 0) return false;
+        float px = wx * fbW / winW, py = fbH - wy * fbH / winH;
+        Rect vp = viewport(fbW, fbH);
+        Size design = Director::shared().getWinSize();
+        out = {(px - vp.origin.x) * design.width / vp.size.width, (py - vp.origin.y) * design.height / vp.size.height};
+        return vp.containsPoint({px, py});
+    }
+
+    int fingerIndex(SDL_FingerID id, bool add) {
+        for (size_t i = 0; i < fingers.size(); ++i)
+            if (fingers[i] == id) return static_cast<int>(i) + 1;
+        if (!add) return -1;
+        for (size_t i = 0; i < fingers.size(); ++i)
+            if (fingers[i] == -1) {
+                fingers[i] = id;
+                return static_cast<int>(i) + 1;
+            }
+        fingers.push_back(id);
+        return static_cast<int>(fingers.size());
+    }
+
+    void serveCaptures() {
+        if (captures.empty()) return;
+        Size design = Director::shared().getWinSize();
+        int w = static_cast<int>(design.width), h = static_cast<int>(design.height);
+        if (!captureFbo || captureW != w || captureH != h) {
+            if (!captureFbo) glGenFramebuffers(1, &captureFbo);
+            if (!captureTexture) glGenTextures(1, &captureTexture);
+            glBindTexture(GL_TEXTURE_2D, captureTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, captureTexture, 0);
+            captureW = w;
+            captureH = h;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        std::vector<uint8_t> pixels;
+        if (complete) {
+            renderer.renderFrame(captureFbo, w, h, Rect(0, 0, float(w), float(h)));
+            pixels.resize(size_t(w) * size_t(h) * 4);
+            glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            // The screen is opaque; what blending left in alpha means nothing there.
+            for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+        } else {
+            log("capture: the capture buffer is not usable on this GL");
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        auto taken = std::move(captures);
+        captures.clear();
+        for (auto& c : taken) {
+            bool ok = false;
+            if (complete) {
+                Image img(w, h, pixels);
+                img.flipVertically();  // GL reads the bottom row first
+                struct stat st {};
+                ok = img.saveToPng(c.path) && ::stat(c.path.c_str(), &st) == 0 && st.st_size > 0;
+            }
+            if (!ok) log("capture: \"%s\" not written", c.path.c_str());
+            Director::shared().postToMainThread(
+                [done = std::move(c.done), path = c.path, ok] { if (done) done(ok, path); });
+        }
+    }
+};
+
+SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+SdlPlatform::~SdlPlatform() {
+    // Captures still waiting are answered: never as written.
+    for (auto& c : _impl->captures)
+        Director::shared().postToMainThread([done = std::move(c.done), path = c.path] {
+            if (done) done(false, path);
+        });
+    _impl->captures.clear();
+    Director::shared().setCaptureHandler(nullptr);
+    SDL_GLContext ctx = _impl->context;
+    SDL_Window* win = _impl->window;
+    _impl.reset();  // GL objects go while the context is still current
+    if (ctx) SDL_GL_DeleteContext(ctx);
+    if (win) SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlPlatform::hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(Kind kind, std::string& error) {
+    if (kind == Kind::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The game owns the screen: no screensaver, and a minimised window stays minimised.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto fail = [&](const std::string& what) -> std::unique_ptr<SdlPlatform> {
+        error = what + ": " + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    };
+
+    const GLContextAttrs& a = Director::shared().getGLContextAttrs();
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Size design = Director::shared().getWinSize();
+    int w = static_cast<int>(design.width), h = static_cast<int>(design.height);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (kind == Kind::Window) {
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < w || usable.h < h)) {
+            float s = std::min(usable.w * 0.9f / w, usable.h * 0.9f / h);
+            w = static_cast<int>(w * s);
+            h = static_cast<int>(h * s);
+        }
+    }
+    const std::string& name = Director::shared().getViewName();
+    SDL_Window* win = SDL_CreateWindow(name.empty() ? "zefina" : name.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!win) return fail("cannot open a window");
+    SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    if (!ctx) {
+        SDL_DestroyWindow(win);
+        return fail("no OpenGL ES 2.0 context");
+    }
+    SDL_GL_MakeCurrent(win, ctx);
+    if (kind == Kind::Window) SDL_GL_SetSwapInterval(1);
+
+    auto impl = std::make_unique<Impl>();
+    impl->kind = kind;
+    impl->window = win;
+    impl->context = ctx;
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform(std::move(impl)));
+    std::string why;
+    if (!p->_impl->renderer.init(why)) {
+        error = "the renderer cannot start: " + why;
+        return nullptr;
+    }
+    log("video: %s, %s (%s)", kind == Kind::Window ? "window" : "offscreen",
+        reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    SdlPlatform* self = p.get();
+    Director::shared().setCaptureHandler(
+        [self](const std::string& path, Director::CaptureDone done) { self->capture(path, std::move(done)); });
+    p->_impl->lastFrame = SDL_GetPerformanceCounter();
+    return p;
+}
+
+SdlPlatform::Kind SdlPlatform::getKind() const { return _impl->kind; }
+
+GlRenderer& SdlPlatform::getRenderer() { return _impl->renderer; }
+
+void SdlPlatform::applyViewSettings() {
+    const std::string& name = Director::shared().getViewName();
+    if (!name.empty()) SDL_SetWindowTitle(_impl->window, name.c_str());
+    if (_impl->kind == Kind::Offscreen) {
+        Size d = Director::shared().getWinSize();
+        SDL_SetWindowSize(_impl->window, static_cast<int>(d.width), static_cast<int>(d.height));
+    }
+}
+
+void SdlPlatform::pollEvents(HostRunner& runner) {
+    Impl& m = *_impl;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: runner.requestQuit(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) runner.enterBackground();
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) runner.enterForeground();
+            break;
+        case SDL_KEYDOWN:
+            // F3 shows or hides the frame statistics.
+            if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                Director::shared().setDisplayStats(!Director::shared().isDisplayStats());
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            Vec2 p;
+            if (m.toDesign(float(e.button.x), float(e.button.y), p)) {
+                m.mouseDown = true;
+                runner.touch(Phase::Began, 0, p);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !m.mouseDown) break;
+            Vec2 p;
+            m.toDesign(float(e.motion.x), float(e.motion.y), p);
+            runner.touch(Phase::Moved, 0, p);
+            break;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m.mouseDown) break;
+            Vec2 p;
+            m.toDesign(float(e.button.x), float(e.button.y), p);
+            m.mouseDown = false;
+            runner.touch(Phase::Ended, 0, p);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int winW = 0, winH = 0;
+            SDL_GetWindowSize(m.window, &winW, &winH);
+            Vec2 p;
+            bool inside = m.toDesign(e.tfinger.x * winW, e.tfinger.y * winH, p);
+            if (e.type == SDL_FINGERDOWN) {
+                if (inside) runner.touch(Phase::Began, m.fingerIndex(e.tfinger.fingerId, true), p);
+                break;
+            }
+            int id = m.fingerIndex(e.tfinger.fingerId, false);
+            if (id < 0) break;
+            if (e.type == SDL_FINGERMOTION) {
+                runner.touch(Phase::Moved, id, p);
+            } else {
+                runner.touch(Phase::Ended, id, p);
+                m.fingers[size_t(id - 1)] = -1;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+double SdlPlatform::frameDelta(double interval) {
+    Impl& m = *_impl;
+    if (m.kind == Kind::Offscreen) return interval;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double elapsed = double(SDL_GetPerformanceCounter() - m.lastFrame) / freq;
+    if (elapsed < interval) {
+        SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000));
+        while ((elapsed = double(SDL_GetPerformanceCounter() - m.lastFrame) / freq) < interval) {
+        }
+    }
+    m.lastFrame = SDL_GetPerformanceCounter();
+    // A frame held up by the system (a dragged window) is not made up for in one jump.
+    return std::min(elapsed, 0.25);
+}
+
+void SdlPlatform::drawFrame() {
+    Impl& m = *_impl;
+    m.serveCaptures();
+
+    double dt = Director::shared().getAnimationInterval();
+    if (m.kind == Kind::Window) {
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (m.lastDraw) dt = double(now - m.lastDraw) / double(SDL_GetPerformanceFrequency());
+        m.lastDraw = now;
+    }
+    m.fpsAccum += dt;
+    ++m.fpsFrames;
+    if (m.fpsAccum >= 0.5) {
+        m.fps = m.fpsFrames / m.fpsAccum;
+        m.fpsAccum = 0;
+        m.fpsFrames = 0;
+    }
+
+    int fbW = 0, fbH = 0;
+    m.drawableSize(fbW, fbH);
+    m.renderer.renderFrame(0, fbW, fbH, m.viewport(fbW, fbH), Director::shared().isDisplayStats() ? m.fps : -1);
+    SDL_GL_SwapWindow(m.window);
+}
+
+bool SdlPlatform::capture(const std::string& path, Director::CaptureDone done) {
+    _impl->captures.push_back({path, std::move(done)});
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/HostRunner.h"
+
+namespace eng {
+
+class GlRenderer;
+
+// The SDL2 window (or the offscreen surface) with its OpenGL ES 2.0 context and the renderer.
+//
+// The drawing context is made with the Director's GLContextAttrs. The design area (the
+// Director's design size) is shown whole in the window, centred, with black bars where the
+// window's shape differs (letter-box). Offscreen, the surface is exactly the design size.
+// Captures are rendered at the design size, whatever the window's size.
+//
+// One at a time in a process: the engine's textures and programs hold its GL names, which it
+// takes back from them when it goes.
+class SdlPlatform : public HostPlatform {
+public:
+    enum class Kind { Window, Offscreen };
+
+    // Null, with the reason in `error`, when SDL, the window or the GL context cannot be made.
+    // Offscreen uses SDL's "offscreen" video driver (EGL without a display).
+    static std::unique_ptr<SdlPlatform> create(Kind kind, std::string& error);
+    ~SdlPlatform() override;
+
+    Kind getKind() const;
+    GlRenderer& getRenderer();
+    // Takes the window title from the Director's view name and sizes for its design size (the
+    // application sets both while it launches).
+    void applyViewSettings();
+
+    // Whether a display is there to open windows on (an X11 or Wayland session).
+    static bool hasDisplay();
+
+    // --- HostPlatform ---
+    void pollEvents(HostRunner& runner) override;
+    double frameDelta(double interval) override;
+    void drawFrame() override;
+    bool capture(const std::string& path, Director::CaptureDone done) override;
+
+    struct Impl;
+
+private:
+    explicit SdlPlatform(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace eng
