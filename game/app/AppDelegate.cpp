@@ -38,7 +38,8 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::needsResourceDownload() {
-    return !eng::FileUtils::shared().isFileExist(eng::FileUtils::shared().getWritablePath() + "project.manifest");
+    return !eng::FileUtils::shared().isFileExist(eng::FileUtils::shared().getWritablePath() +
+                                                 "project.manifest");
 }
 
 void AppDelegate::prepareSaveFolders() {
@@ -54,7 +55,8 @@ void AppDelegate::prepareSaveFolders() {
     if (!files.isFileExist(configFile)) {
         const eng::ValueMap tmpl = files.getValueMapFromFile("SaveTemplate.plist");
         if (tmpl.empty())
-            eng::log("start-up: expected the keys of SaveTemplate.plist, found none; %s not made", configFile.c_str());
+            eng::log("start-up: expected the keys of SaveTemplate.plist, found none; %s not made",
+                     configFile.c_str());
         else if (!files.writeValueMapToFile(tmpl, configFile))
             eng::log("start-up: could not write %s", configFile.c_str());
     }
@@ -71,7 +73,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     auto& files = eng::FileUtils::shared();
     const std::string downloaded = files.getWritablePath() + kDownloadFolder;
     const std::vector<std::string> paths = files.getSearchPaths();
-    if (std::find(paths.begin(), paths.end(), downloaded + "/") == paths.end()) files.addSearchPath(downloaded);
+    if (std::find(paths.begin(), paths.end(), downloaded + "/") == paths.end())
+        files.addSearchPath(downloaded);
 
     // Building the first scene does not touch the game state; the title's own work starts when its
     // entry transition has finished.

@@ -5,7 +5,7 @@
 // The game's application object: what the engine calls at start-up and when the application goes
 // to the background and comes back. It holds no data of its own.
 class AppDelegate : public eng::Application {
-public:
+  public:
     AppDelegate() = default;
     ~AppDelegate() override = default;
 

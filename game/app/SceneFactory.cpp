@@ -13,15 +13,25 @@ eng::RefPtr<eng::Scene> notBuiltYet(const char* name) {
 
 }  // namespace
 
-eng::RefPtr<eng::Scene> createAdventureScene() { return notBuiltYet("MultiLayerScene"); }
+eng::RefPtr<eng::Scene> createAdventureScene() {
+    return notBuiltYet("MultiLayerScene");
+}
 
-eng::RefPtr<eng::Scene> createCourtScene() { return notBuiltYet("CourtScene"); }
+eng::RefPtr<eng::Scene> createCourtScene() {
+    return notBuiltYet("CourtScene");
+}
 
-eng::RefPtr<eng::Scene> createEventScene() { return notBuiltYet("EventScene"); }
+eng::RefPtr<eng::Scene> createEventScene() {
+    return notBuiltYet("EventScene");
+}
 
-eng::RefPtr<eng::Scene> createDownloadScene() { return notBuiltYet("AndroidOnlySceneLayer"); }
+eng::RefPtr<eng::Scene> createDownloadScene() {
+    return notBuiltYet("AndroidOnlySceneLayer");
+}
 
-eng::RefPtr<eng::Scene> createTitleScene() { return notBuiltYet("TitleSceneLayer2"); }
+eng::RefPtr<eng::Scene> createTitleScene() {
+    return notBuiltYet("TitleSceneLayer2");
+}
 
 void startScreenplayFile(const std::string& scpFileName) {
     eng::log("typewriter not built yet: %s", scpFileName.c_str());

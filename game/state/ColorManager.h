@@ -8,6 +8,7 @@
 
 // The 48 colours of the game's palette, in palette order. The UI takes its colours from here by
 // index; the screenplay names them by the text of the entry.
+// clang-format off
 enum ColorIndex {
     rg_red_1, rg_red_2, rg_red_3, rg_red_4, rg_red_5,
     rg_green_1, rg_green_2, rg_green_3, rg_green_4, rg_green_5,
@@ -20,11 +21,12 @@ enum ColorIndex {
     WHITE, BLACK, BLUE, GREEN, RED, YELLOW, GRAY, CLEAR,
     COLOR_INDEX_COUNT
 };
+// clang-format on
 
 // The game's fixed palette. A node only so that it shares the managers' life cycle; it is never
 // added to a scene.
 class ColorManager : public eng::Node {
-public:
+  public:
     static ColorManager* getInstance();
 
     bool init() override;
@@ -37,7 +39,7 @@ public:
     // The names in palette order, built afresh on every call.
     std::vector<std::string> getColorNameVector() const;
 
-private:
+  private:
     static ColorManager* _colorManager;
     std::vector<eng::Color4B> _colors;
 };

@@ -23,6 +23,7 @@ struct ProductionGrantRow {
     bool setsMap = false;
 };
 
+// clang-format off
 const std::vector<ProductionGrantRow> kProductionGrants = {
     {3, {{CHARA, "CH_Dare"}}},
     {6, {{CURIOUS, "Item0.png"}}},
@@ -69,6 +70,7 @@ const std::vector<ProductionGrantRow> kProductionGrants = {
     {86, {{MURDER, "Item44.png"}}},
     {87, {{MURDER, "Item45.png"}}},
 };
+// clang-format on
 
 // The older grants by story step; steps without a row grant nothing.
 struct StepGrantRow {
@@ -76,6 +78,7 @@ struct StepGrantRow {
     std::vector<ItemGrant> items;
 };
 
+// clang-format off
 const std::vector<StepGrantRow> kStepGrants = {
     {4, {{MURDER, "MR_Zaveda_Window.png"}, {MURDER, "MR_Zaveda_Door.png"}, {CURIOUS, "CT_Peeping.png"}}},
     {5, {{CURIOUS, "CT_Sakon_Daydreaming.png"}, {CURIOUS, "CT_Ageo_Taeko.png"}, {MURDER, "MR_Tea.png"},
@@ -95,6 +98,7 @@ const std::vector<StepGrantRow> kStepGrants = {
           {CURIOUS, "CT_Sweet_Potato.png"}, {CURIOUS, "CT_Dare_Home.png"}, {CURIOUS, "CT_Hikari_Broach.png"},
           {CURIOUS, "CT_Heavy_Scale.png"}, {CURIOUS, "CT_Ultra_Hand.png"}, {CURIOUS, "CT_Zuro_Mintos.png"}}},
 };
+// clang-format on
 
 // The packaged file of each item list, in ItemListType order; the saved copy is "Saved_" + file.
 constexpr const char* kItemListFiles[] = {
@@ -113,11 +117,17 @@ constexpr const char* kNoCheckpoint = "NO_DATA";
 // Keys every configuration holds; a file without one takes the template's value.
 constexpr const char* kConfigKeys[] = {"SCP", "Map", "Cleared"};
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
+const char* boolText(bool b) {
+    return b ? "true" : "false";
+}
 
-eng::FileUtils& files() { return eng::FileUtils::shared(); }
+eng::FileUtils& files() {
+    return eng::FileUtils::shared();
+}
 
-std::string configPath() { return DataManager::getWritablePathConfig() + kConfigFileName; }
+std::string configPath() {
+    return DataManager::getWritablePathConfig() + kConfigFileName;
+}
 
 }  // namespace
 
@@ -168,9 +178,13 @@ void DataManager::resetState() {
 // ---------------------------------------------------------------------------------------------
 // Folders and configuration
 
-std::string DataManager::getWritablePathConfig() { return files().getWritablePath() + "Config/"; }
+std::string DataManager::getWritablePathConfig() {
+    return files().getWritablePath() + "Config/";
+}
 
-std::string DataManager::getWritablePathAutoSave() { return files().getWritablePath() + "Auto/"; }
+std::string DataManager::getWritablePathAutoSave() {
+    return files().getWritablePath() + "Auto/";
+}
 
 eng::ValueMap DataManager::getConfMap() const {
     const std::string path = configPath();
@@ -220,14 +234,18 @@ void DataManager::mapObtain(bool obtained) {
     writeConfigKey("Map", eng::Value(obtained));
 }
 
-bool DataManager::getMapObtain() const { return getConfMap().at("Map").asBool(); }
+bool DataManager::getMapObtain() const {
+    return getConfMap().at("Map").asBool();
+}
 
 void DataManager::clearGame(bool cleared) {
     eng::log("clear game");
     writeConfigKey("Cleared", eng::Value(cleared));
 }
 
-bool DataManager::getCleared() const { return getConfMap().at("Cleared").asBool(); }
+bool DataManager::getCleared() const {
+    return getConfMap().at("Cleared").asBool();
+}
 
 bool DataManager::isFirstTime() const {
     const eng::ValueMap conf = getConfMap();
@@ -280,15 +298,17 @@ void DataManager::loadConvMap(const std::string& file) {
 
 void DataManager::saveConvMap(const std::string& file) {
     const std::string path = getWritablePathAutoSave() + "conv_" + file;
-    if (!files().writeValueMapToFile(_convMap, path)) eng::log("saveConvMap: could not write %s", path.c_str());
+    if (!files().writeValueMapToFile(_convMap, path))
+        eng::log("saveConvMap: could not write %s", path.c_str());
 }
 
-void DataManager::updateCurrentConvMap(const std::string& file, const std::string& topic, const std::string& subKey,
-                                       const eng::Value& value) {
+void DataManager::updateCurrentConvMap(const std::string& file, const std::string& topic,
+                                       const std::string& subKey, const eng::Value& value) {
     eng::Value* entry = _convMap.find(topic);
     if (!entry || !entry->isMap()) {
-        eng::log("updateCurrentConvMap: expected topic \"%s\" in the conversation %s, not found; nothing changed",
-                 topic.c_str(), file.c_str());
+        eng::log(
+            "updateCurrentConvMap: expected topic \"%s\" in the conversation %s, not found; nothing changed",
+            topic.c_str(), file.c_str());
         return;
     }
     entry->map().set(subKey, value);
@@ -368,7 +388,8 @@ void DataManager::loadInvFlagMap(const std::string& sheet) {
 bool DataManager::confirmInvFlagCompletion(const std::string& sheet) {
     eng::log("confirm Inv Flag for single file : %s", sheet.c_str());
     const std::string path = getWritablePathAutoSave() + "invFlag_" + sheet;
-    const eng::ValueMap flags = files().isFileExist(path) ? files().getValueMapFromFile(path) : eng::ValueMap();
+    const eng::ValueMap flags =
+        files().isFileExist(path) ? files().getValueMapFromFile(path) : eng::ValueMap();
     int flagCount = 0;
     for (const auto& [frameName, flag] : flags)
         if (flag.asBool()) ++flagCount;
@@ -429,7 +450,8 @@ void DataManager::updateMapFlag(const std::string& key, bool done) {
 
 void DataManager::saveMapFlag(const std::string& file) {
     const std::string path = getWritablePathAutoSave() + "mapFlag_" + file;
-    if (!files().writeValueMapToFile(_mapFlags, path)) eng::log("saveMapFlag: could not write %s", path.c_str());
+    if (!files().writeValueMapToFile(_mapFlags, path))
+        eng::log("saveMapFlag: could not write %s", path.c_str());
 }
 
 void DataManager::loadMapFlag(const std::string& file) {
@@ -451,7 +473,9 @@ bool DataManager::existMapFlag(const std::string& file) const {
     return files().isFileExist(getWritablePathAutoSave() + "mapFlag_" + file);
 }
 
-void DataManager::prepareMapJudgement(const std::string& file) { _mapJudgementMap = files().getValueMapFromFile(file); }
+void DataManager::prepareMapJudgement(const std::string& file) {
+    _mapJudgementMap = files().getValueMapFromFile(file);
+}
 
 // ---------------------------------------------------------------------------------------------
 // People selection and phone
@@ -461,7 +485,9 @@ void DataManager::preparePeopleSelectionSCP(const std::string& file) {
     for (const auto& [key, lines] : _peopleSelectionSCPMap) eng::log("psscpmap key = %s", key.c_str());
 }
 
-void DataManager::removePeopleSelection(const std::string& personKey) { _peopleSelectionSCPMap.erase(personKey); }
+void DataManager::removePeopleSelection(const std::string& personKey) {
+    _peopleSelectionSCPMap.erase(personKey);
+}
 
 void DataManager::preparePeopleSelectionFlag(const std::string& file) {
     eng::log("dm preparePeopleSelectionFlag, filename = %s", file.c_str());
@@ -475,8 +501,9 @@ void DataManager::preparePeopleSelectionFlag(const std::string& file) {
 void DataManager::updatePeopleSelectionFlag(const std::string& personKey) {
     eng::Value* flag = _psFlagMap.find(personKey);
     if (!flag) {
-        eng::log("updatePeopleSelectionFlag: expected people-selection flag \"%s\", not found; nothing changed",
-                 personKey.c_str());
+        eng::log(
+            "updatePeopleSelectionFlag: expected people-selection flag \"%s\", not found; nothing changed",
+            personKey.c_str());
         return;
     }
     *flag = eng::Value(true);
@@ -493,7 +520,9 @@ bool DataManager::confirmPSFlagCompletion() const {
     return b;
 }
 
-void DataManager::preparePhoneSCP(const std::string& file) { _phoneSCPVec = files().getValueVectorFromFile(file); }
+void DataManager::preparePhoneSCP(const std::string& file) {
+    _phoneSCPVec = files().getValueVectorFromFile(file);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Screenshots
@@ -508,7 +537,8 @@ void DataManager::saveCaptureMap(const std::string& key, const std::string& path
     }
     *entry = eng::Value(path);
     const std::string file = getWritablePathAutoSave() + kCaptureMapSaved;
-    if (!files().writeValueMapToFile(_captureMap, file)) eng::log("saveCaptureMap: could not write %s", file.c_str());
+    if (!files().writeValueMapToFile(_captureMap, file))
+        eng::log("saveCaptureMap: could not write %s", file.c_str());
 }
 
 std::string DataManager::getCapturePath(const std::string& key) {
@@ -539,7 +569,8 @@ void DataManager::removeAutoSavedFiles() {
         const std::string path = dir + "/" + name;
         // The folder holds files only; anything else found there is not ours to delete.
         if (files().isDirectoryExist(path)) {
-            eng::log("removeAutoSavedFiles: expected files only, found the folder %s; left in place", path.c_str());
+            eng::log("removeAutoSavedFiles: expected files only, found the folder %s; left in place",
+                     path.c_str());
             continue;
         }
         files().removeFile(path);
@@ -560,10 +591,14 @@ void DataManager::initItemMaps() {
 
 eng::ValueMap* DataManager::itemMapOfType(int type, const char* operation) {
     switch (type) {
-        case CHARA: return &_itemMapChara;
-        case CURIOUS: return &_itemMapCuriousThing;
-        case MURDER: return &_itemMapMurderRelated;
-        case PICTURE: return &_itemMapPicture;
+        case CHARA:
+            return &_itemMapChara;
+        case CURIOUS:
+            return &_itemMapCuriousThing;
+        case MURDER:
+            return &_itemMapMurderRelated;
+        case PICTURE:
+            return &_itemMapPicture;
         default:
             eng::log("%s: expected an item list type 0-3, found %d; nothing changed", operation, type);
             return nullptr;
@@ -572,11 +607,16 @@ eng::ValueMap* DataManager::itemMapOfType(int type, const char* operation) {
 
 eng::ValueMap DataManager::getItemMapFromType(int type) const {
     switch (type) {
-        case CHARA: return _itemMapChara;
-        case CURIOUS: return _itemMapCuriousThing;
-        case MURDER: return _itemMapMurderRelated;
-        case PICTURE: return _itemMapPicture;
-        default: return {};
+        case CHARA:
+            return _itemMapChara;
+        case CURIOUS:
+            return _itemMapCuriousThing;
+        case MURDER:
+            return _itemMapMurderRelated;
+        case PICTURE:
+            return _itemMapPicture;
+        default:
+            return {};
     }
 }
 
@@ -594,9 +634,13 @@ void DataManager::setObtained(int type, const std::string& key, bool obtained, c
     *entry = eng::Value(std::move(changed));
 }
 
-void DataManager::obtainItem(int type, const std::string& key) { setObtained(type, key, true, "obtainItem"); }
+void DataManager::obtainItem(int type, const std::string& key) {
+    setObtained(type, key, true, "obtainItem");
+}
 
-void DataManager::removeItem(int type, const std::string& key) { setObtained(type, key, false, "removeItem"); }
+void DataManager::removeItem(int type, const std::string& key) {
+    setObtained(type, key, false, "removeItem");
+}
 
 void DataManager::saveItemMaps() {
     for (int type = CHARA; type <= PICTURE; ++type) {

@@ -24,7 +24,7 @@ enum ItemListType {
 //
 // A node only so that it can carry the managers' life cycle; it is never added to a scene.
 class DataManager : public eng::Node {
-public:
+  public:
     static DataManager* getInstance();
 
     bool init() override;
@@ -170,7 +170,7 @@ public:
     // lives for the whole process. Tests use it to start each case from a fresh store.
     void resetState();
 
-private:
+  private:
     static DataManager* _dataManager;
 
     // The item list of `type`, or null (logged) for a type outside 0-3.

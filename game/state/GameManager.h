@@ -11,7 +11,7 @@
 // It is also the game's long-lived action target: a node that is never added to a scene, so the
 // timed actions run on it are not paused or removed when scenes change.
 class GameManager : public eng::Node {
-public:
+  public:
     static GameManager* getInstance();
 
     ~GameManager() override = default;
@@ -28,7 +28,7 @@ public:
     // paused.
     eng::Action* runAction(eng::Action* action);
 
-private:
+  private:
     static GameManager* _gameManager;
     std::string _scpFileName;
 };

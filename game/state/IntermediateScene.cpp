@@ -8,7 +8,9 @@
 #include "game/app/SceneFactory.h"
 #include "game/state/GameManager.h"
 
-eng::RefPtr<IntermediateScene> IntermediateScene::create() { return eng::create<IntermediateScene>(); }
+eng::RefPtr<IntermediateScene> IntermediateScene::create() {
+    return eng::create<IntermediateScene>();
+}
 
 eng::RefPtr<IntermediateScene> IntermediateScene::createIMScene(IntermediateParams params) {
     eng::RefPtr<IntermediateScene> scene = create();

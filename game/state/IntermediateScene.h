@@ -8,7 +8,7 @@
 // with a 1.0 s cross-fade; 1.0 s after that fade has ended it hands the screenplay name to
 // GameManager and replaces itself by the play scene its params select.
 class IntermediateScene : public eng::Scene {
-public:
+  public:
     static eng::RefPtr<IntermediateScene> create();
     static eng::RefPtr<IntermediateScene> createIMScene(IntermediateParams params);
 
@@ -23,6 +23,6 @@ public:
     // How long the scene stays after its entry transition has finished.
     static constexpr float kHandOverDelay = 1.0f;
 
-private:
+  private:
     IntermediateParams _intermediateParams;
 };

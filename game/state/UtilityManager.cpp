@@ -23,11 +23,13 @@ constexpr const char* kSideExpNames[][2] = {
 };
 
 // The voice of each character index; indexes past the table (12 is no one) and below 0 narrate.
+// clang-format off
 constexpr Gender kGenders[] = {
     FEMALE, FEMALE, FEMALE, FEMALE, FEMALE, FEMALE,  // 0-5
     MALE,   MALE,   MALE,   MALE,   MALE,            // 6-10
     FEMALE,                                          // 11
 };
+// clang-format on
 
 std::vector<std::string> namesFrom(const eng::ValueMap& list, const char* key) {
     std::vector<std::string> names;
@@ -80,13 +82,21 @@ bool UtilityManager::init() {
     return true;
 }
 
-std::string UtilityManager::getCharaNameEng(int index) const { return nameAt(_charaNameEng, index, "EN"); }
+std::string UtilityManager::getCharaNameEng(int index) const {
+    return nameAt(_charaNameEng, index, "EN");
+}
 
-std::string UtilityManager::getCharaNameJap(int index) const { return nameAt(_charaNameJap, index, "JP"); }
+std::string UtilityManager::getCharaNameJap(int index) const {
+    return nameAt(_charaNameJap, index, "JP");
+}
 
-std::string UtilityManager::getExpNameCap(int index) const { return nameAt(_expNameCap, index, "ExpType"); }
+std::string UtilityManager::getExpNameCap(int index) const {
+    return nameAt(_expNameCap, index, "ExpType");
+}
 
-std::string UtilityManager::getExpNameNonCap(int index) const { return nameAt(_expNameNonCap, index, "ExpType"); }
+std::string UtilityManager::getExpNameNonCap(int index) const {
+    return nameAt(_expNameNonCap, index, "ExpType");
+}
 
 std::string UtilityManager::getSideExpNameCap(int index) const {
     return nameAt(_sideExpNameCap, index, "SideExpType");

@@ -28,7 +28,7 @@ enum class SideExpType { Plain, Attack, Damaged, Fake, Proud };
 // character, and the builders of the coloured boxes and buttons most windows are made of.
 // A node only so that it shares the managers' life cycle; it is never added to a scene.
 class UtilityManager : public eng::Node {
-public:
+  public:
     static UtilityManager* getInstance();
 
     // Empties the six name lists and fills them again: the "EN" and "JP" arrays of
@@ -67,7 +67,7 @@ public:
     // Opacity of the white band over the upper half of a two-tone box.
     static constexpr uint8_t kBandOpacity = 32;
 
-private:
+  private:
     static UtilityManager* _utilityManager;
 
     std::vector<std::string> _charaNameEng;

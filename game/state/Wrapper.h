@@ -3,7 +3,7 @@
 // The share and review calls into the host application. What each one does is the host's
 // business; the game relies on no effect and gets no result.
 class Wrapper {
-public:
+  public:
     Wrapper() = delete;
 
     static void line();

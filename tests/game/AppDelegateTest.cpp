@@ -13,7 +13,9 @@
 
 namespace {
 
-eng::FileUtils& files() { return eng::FileUtils::shared(); }
+eng::FileUtils& files() {
+    return eng::FileUtils::shared();
+}
 
 unsigned permissionBits(const std::string& path) {
     struct stat st {};
@@ -22,7 +24,7 @@ unsigned permissionBits(const std::string& path) {
 }
 
 class StartUp : public StateTest {
-protected:
+  protected:
     void SetUp() override {
         StateTest::SetUp();
         eng::Director::shared().setViewName("");

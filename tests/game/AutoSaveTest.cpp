@@ -7,7 +7,9 @@
 
 namespace {
 
-eng::FileUtils& files() { return eng::FileUtils::shared(); }
+eng::FileUtils& files() {
+    return eng::FileUtils::shared();
+}
 
 bool topicFlag(const eng::ValueMap& conv, const char* topic, const char* key) {
     return conv.at(topic).asValueMap().at(key).asBool();
@@ -202,7 +204,8 @@ TEST_F(MapFlags, ScriptsAndJudgementAreReadWhole) {
     auto* dm = DataManager::getInstance();
     dm->prepareMapSCP("MapSCP_FirstFloor.plist");
     EXPECT_EQ(dm->getMapSCPFileName(), "MapSCP_FirstFloor.plist");
-    EXPECT_EQ(dm->getMapSCPMap().at("Kitchen").asValueVector().at(0).asString(), "<Background|Kitchen.png>台所だ。");
+    EXPECT_EQ(dm->getMapSCPMap().at("Kitchen").asValueVector().at(0).asString(),
+              "<Background|Kitchen.png>台所だ。");
     dm->prepareMapJudgement("MapJudgement_Stairs.plist");
     EXPECT_EQ(dm->getMapJudgementMap().at("CorrectPlace").asString(), "Kitchen");
 }

@@ -19,10 +19,10 @@ TEST_F(DataManagerConfig, CheckpointIsWrittenOnlyForListedNamesWithTheFullNameSt
     // last checkpoint in place.
     const Case cases[] = {
         {"scp_E0C0P0.plist", "scp_E0C0P0.plist"},
-        {"scp_Branch_Phone.plist", "scp_E0C0P0.plist"},          // not in EpisodeList.plist
+        {"scp_Branch_Phone.plist", "scp_E0C0P0.plist"},                // not in EpisodeList.plist
         {"scp_E1C2P1.plist.old.plist", "scp_E1C2P1.plist.old.plist"},  // cut at the first ".plist"
-        {"scp_E1C2P1", "scp_E1C2P1"},                             // no ".plist": the whole name
-        {"scp_E1C2", "scp_E1C2P1"},                               // a prefix of an entry is not an entry
+        {"scp_E1C2P1", "scp_E1C2P1"},                                  // no ".plist": the whole name
+        {"scp_E1C2", "scp_E1C2P1"},                                    // a prefix of an entry is not an entry
         {"", "scp_E1C2P1"},
     };
     for (const Case& c : cases) {
@@ -38,8 +38,8 @@ TEST_F(DataManagerConfig, FirstTimeOnlyForTheExactNoDataText) {
         const char* scp;
         bool firstTime;
     };
-    const Case cases[] = {{"NO_DATA", true}, {"no_data", false}, {"NO_DATA ", false}, {"", false},
-                          {"scp_E0C0P0.plist", false}};
+    const Case cases[] = {
+        {"NO_DATA", true}, {"no_data", false}, {"NO_DATA ", false}, {"", false}, {"scp_E0C0P0.plist", false}};
     for (const Case& c : cases) {
         writeConfig({{"SCP", c.scp}, {"Map", false}, {"Cleared", true}});
         EXPECT_EQ(DataManager::getInstance()->isFirstTime(), c.firstTime) << "SCP = \"" << c.scp << "\"";

@@ -20,7 +20,7 @@ constexpr double kFrame = 1.0 / 30;
 int purgeCount = 0;
 
 class HandOver : public StateTest {
-protected:
+  protected:
     void SetUp() override {
         StateTest::SetUp();
         static bool registered = false;
@@ -56,7 +56,7 @@ TEST_F(HandOver, PlaySceneComesOneSecondAfterTheCrossFadeHasEnded) {
     eng::RefPtr<IntermediateScene> im = IntermediateScene::createIMScene({0, "scp_E1C1P1.plist"});
     director.replaceScene(im, 1.0f);
 
-    ticks(1);  // the change is applied and the fade begins
+    ticks(1);   // the change is applied and the fade begins
     ticks(30);  // the 1.0 s fade ends; the delay starts
     ASSERT_FALSE(director.isInTransition());
     EXPECT_TRUE(logged("IntermediateScene::onEnterTransitionDidFinish"));
@@ -92,8 +92,10 @@ TEST_F(HandOver, OnlyAdventureAndCourtTypesPurgeTheCaches) {
         ticks(30);
         EXPECT_NE(eng::Director::shared().getRunningScene(), im.get());
         EXPECT_EQ(purgeCount, c.purges);
-        EXPECT_EQ(logged("Intermediate multi"), c.typeLine && std::string(c.typeLine) == "Intermediate multi");
-        EXPECT_EQ(logged("Intermediate court"), c.typeLine && std::string(c.typeLine) == "Intermediate court");
+        EXPECT_EQ(logged("Intermediate multi"),
+                  c.typeLine && std::string(c.typeLine) == "Intermediate multi");
+        EXPECT_EQ(logged("Intermediate court"),
+                  c.typeLine && std::string(c.typeLine) == "Intermediate court");
         EXPECT_TRUE(logged("Intermediate scpFileName = scp_X.plist"));
     }
 }

@@ -20,7 +20,7 @@ size_t obtainedCount() {
 }
 
 class ItemLists : public StateTest {
-protected:
+  protected:
     void SetUp() override {
         StateTest::SetUp();
         makeSaveFolders();
@@ -36,7 +36,8 @@ TEST_F(ItemLists, ObtainAndRemoveChangeOnlyTheFlagOfKnownEntries) {
 
     dm->obtainItem(CURIOUS, "Item0.png");
     EXPECT_TRUE(obtained(CURIOUS, "Item0.png"));
-    EXPECT_EQ(dm->getItemMapFromType(CURIOUS).at("Item0.png").asValueMap().at("Image").asString(), "Item0.png");
+    EXPECT_EQ(dm->getItemMapFromType(CURIOUS).at("Item0.png").asValueMap().at("Image").asString(),
+              "Item0.png");
     dm->removeItem(CURIOUS, "Item0.png");
     EXPECT_FALSE(obtained(CURIOUS, "Item0.png"));
 
@@ -57,7 +58,8 @@ TEST_F(ItemLists, SavedCopiesHoldTheLists) {
     const char* saved[] = {"Saved_ItemMapChara.plist", "Saved_ItemMapCuriousThing2.plist",
                            "Saved_ItemMapMurderRelated2.plist", "Saved_ItemMapPicture.plist"};
     for (const char* name : saved) EXPECT_TRUE(exists(autoPath(name))) << name;
-    const eng::ValueMap pictures = eng::FileUtils::shared().getValueMapFromFile(autoPath("Saved_ItemMapPicture.plist"));
+    const eng::ValueMap pictures =
+        eng::FileUtils::shared().getValueMapFromFile(autoPath("Saved_ItemMapPicture.plist"));
     EXPECT_EQ(pictures, dm->getItemMapFromType(PICTURE));
 }
 
@@ -73,10 +75,16 @@ TEST_F(ItemLists, ProductionGrantsFollowTheStoryPosition) {
     const Case cases[] = {
         {"scp_E1C1P3", 3, false, {}, {{CHARA, "CH_Dare"}}},
         {"scp_E1C1P4", 4, false, {{CHARA, "CH_Dare"}}, {{CURIOUS, "Item0.png"}}},
-        {"scp_E3C2P2", 30, false, {{CURIOUS, "Item11.png"}, {CURIOUS, "Item12.png"}}, {{CURIOUS, "Item13.png"}}},
+        {"scp_E3C2P2",
+         30,
+         false,
+         {{CURIOUS, "Item11.png"}, {CURIOUS, "Item12.png"}},
+         {{CURIOUS, "Item13.png"}}},
         {"scp_E3C2Deduction", 31, true, {{CURIOUS, "Item13.png"}}, {{CHARA, "CH_Ageo"}}},
         // Not in the list: the position is the number of entries, 40, and the row of 40 is not passed.
-        {"scp_Unlisted", 40, true,
+        {"scp_Unlisted",
+         40,
+         true,
          {{CHARA, "Dead_Zaveda.png"}, {PICTURE, "Picture_15.png"}, {MURDER, "Item22.png"}},
          {{MURDER, "Item23.png"}, {MURDER, "Item24.png"}}},
     };
@@ -129,13 +137,13 @@ TEST_F(ItemLists, PrepareItemsStepsGrantTheirSetsInMemoryOnly) {
     // What the command does with 12: every step from 0 to 12.
     for (int step = 0; step <= 12; ++step) dm->prepareNeededItems(step);
     const std::pair<int, const char*> oneOfEachStep[] = {
-        {MURDER, "MR_Zaveda_Window.png"},   // 4
-        {MURDER, "MR_Two_Medicines.png"},   // 5
-        {CURIOUS, "CT_Shuto_Slippers.png"}, // 6
-        {CHARA, "CH_Mirei"},                // 7
-        {MURDER, "MR_Mirei_Dead.png"},      // 8
+        {MURDER, "MR_Zaveda_Window.png"},      // 4
+        {MURDER, "MR_Two_Medicines.png"},      // 5
+        {CURIOUS, "CT_Shuto_Slippers.png"},    // 6
+        {CHARA, "CH_Mirei"},                   // 7
+        {MURDER, "MR_Mirei_Dead.png"},         // 8
         {CURIOUS, "MR_Zuro_VS_Criminal.png"},  // 11, a case-related name in the curious list
-        {CURIOUS, "CT_Zuro_Mintos.png"},    // 12
+        {CURIOUS, "CT_Zuro_Mintos.png"},       // 12
     };
     for (auto [type, key] : oneOfEachStep) EXPECT_TRUE(obtained(type, key)) << key;
     EXPECT_FALSE(exists(autoPath("Saved_ItemMapCuriousThing2.plist")));

@@ -49,7 +49,8 @@ TEST(ColorManager, VectorsHoldTheWholePaletteInOrder) {
     const std::vector<std::string> names = cm->getColorNameVector();
     ASSERT_EQ(colors.size(), 48u);
     ASSERT_EQ(names.size(), 48u);
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(cm->getColorFromString(names[i]), colors[i]) << names[i];
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(cm->getColorFromString(names[i]), colors[i]) << names[i];
     EXPECT_EQ(names[rg_green_1], "rg_green_1");
     EXPECT_EQ(names[BLACK], "BLACK");
 }

@@ -14,7 +14,7 @@
 // A fresh engine, a fresh game-state store, the fixture data folder as the only search path and
 // an empty writable folder of the test's own, removed afterwards.
 class StateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::setLogToStderr(false);
         eng::Director::shared().reset();

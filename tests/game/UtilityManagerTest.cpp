@@ -19,8 +19,9 @@ TEST_F(UtilityTables, GenderOfEveryIndex) {
         int index;
         Gender gender;
     };
-    const Case cases[] = {{0, FEMALE},     {5, FEMALE},     {6, MALE},        {10, MALE},        {11, FEMALE},
-                          {12, NARRATION}, {13, NARRATION}, {-1, NARRATION},  {-12, NARRATION},  {1000, NARRATION}};
+    const Case cases[] = {{0, FEMALE},      {5, FEMALE},      {6, MALE},       {10, MALE},
+                          {11, FEMALE},     {12, NARRATION},  {13, NARRATION}, {-1, NARRATION},
+                          {-12, NARRATION}, {1000, NARRATION}};
     for (const Case& c : cases) EXPECT_EQ(um->getGender(c.index), c.gender) << "index " << c.index;
 }
 
@@ -76,7 +77,8 @@ using UtilityBoxes = StateTest;
 TEST_F(UtilityBoxes, TwoToneBoxIsLighterInItsUpperHalf) {
     UtilityManager* um = UtilityManager::getInstance();
     const eng::Color4B body = ColorManager::getInstance()->getColor(olb_lightblue_4);  // 37, 86, 123
-    eng::RefPtr<eng::Sprite> box = um->createCombinationColoredSprite(eng::Rect(15, 40, 200, 60), olb_lightblue_4);
+    eng::RefPtr<eng::Sprite> box =
+        um->createCombinationColoredSprite(eng::Rect(15, 40, 200, 60), olb_lightblue_4);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->getTexture(), nullptr);
     EXPECT_EQ(box->getContentSize(), eng::Size(200, 60));
@@ -123,7 +125,8 @@ eng::Color3B faceColor(eng::Node* face) {
     auto* sprite = dynamic_cast<eng::Sprite*>(face);
     if (!sprite) return {};
     if (!sprite->getTexture()) return sprite->getColor();
-    return shownPixel(*sprite, 0, sprite->getTexture()->getPixelsHigh() - 1).rgb();  // the body, below the band
+    return shownPixel(*sprite, 0, sprite->getTexture()->getPixelsHigh() - 1)
+        .rgb();  // the body, below the band
 }
 
 TEST_F(UtilityBoxes, ButtonFacesAreNormalPressedAndGray) {
@@ -137,9 +140,9 @@ TEST_F(UtilityBoxes, ButtonFacesAreNormalPressedAndGray) {
         for (bool twoTone : {false, true}) {
             SCOPED_TRACE(std::to_string(c.normal) + (twoTone ? " two-tone" : " flat"));
             const eng::Rect rect(0, 0, 180, 64);
-            eng::RefPtr<eng::MenuItemSprite> item = twoTone
-                                                        ? um->createCombinationColoredMenuItem(rect, c.normal, c.pressed)
-                                                        : um->createColoredMenuItem(rect, c.normal, c.pressed);
+            eng::RefPtr<eng::MenuItemSprite> item =
+                twoTone ? um->createCombinationColoredMenuItem(rect, c.normal, c.pressed)
+                        : um->createColoredMenuItem(rect, c.normal, c.pressed);
             ASSERT_NE(item, nullptr);
             EXPECT_EQ(item->getContentSize(), eng::Size(180, 64));
             EXPECT_EQ(faceColor(item->getNormalImage()), cm->getColor(c.normal).rgb());
