@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Unpacks zip archives that come from outside.
+class ZipArchive {
+public:
+    struct Result {
+        bool ok = false;
+        int zipError = 0;     // the zip library's error code, 0 when the fault is not the library's
+        std::string message;  // what went wrong, with the archive and the entry
+        std::vector<std::string> written;  // entry paths put in place, in archive order
+    };
+
+    // Unpacks every entry under `folder` (which ends with '/').
+    // - Every entry name is checked first: one that is absolute or leaves the folder with ".."
+    //   refuses the whole archive, and nothing is written.
+    // - Each file goes to a temporary name beside its target; the targets are replaced only after
+    //   the whole archive has been read without error, so a damaged archive leaves no part file
+    //   under a real name.
+    // - Stops soon after `cancel` is raised (when given), writing nothing more.
+    static Result extractTo(const std::string& archivePath, const std::string& folder,
+                            const std::atomic<bool>* cancel = nullptr);
+
+    // Suffix of the temporary files of an unpack in progress.
+    static constexpr const char* kTemporarySuffix = ".unpack~";
+};
+
+}  // namespace eng
