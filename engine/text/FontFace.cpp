@@ -1,0 +1,108 @@
+#include "engine/text/FontFace.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <memory>
+#include <unordered_set>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+
+namespace eng {
+namespace {
+
+FT_Library library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            log("font: FreeType could not be started; text is measured without font files");
+            l = nullptr;
+        }
+        return l;
+    }();
+    return lib;
+}
+
+bool g_fontFilesEnabled = true;
+
+int64_t toFixed26(float pixels) { return int64_t(std::lround(double(pixels) * 64.0)); }
+
+}  // namespace
+
+void FontFace::setFontFilesEnabled(bool on) { g_fontFilesEnabled = on; }
+bool FontFace::areFontFilesEnabled() { return g_fontFilesEnabled; }
+
+FontFace* FontFace::open(const std::string& path) {
+    // Failed files are remembered too (as null) so that they are logged and tried once.
+    static std::unordered_map<std::string, std::unique_ptr<FontFace>> faces;
+    auto it = faces.find(path);
+    if (it != faces.end()) return it->second.get();
+
+    std::unique_ptr<FontFace> face;
+    FT_Library lib = library();
+    FT_Face ft = nullptr;
+    if (lib && FT_New_Face(lib, path.c_str(), 0, &ft) == 0) {
+        face.reset(new FontFace());
+        face->_path = path;
+        face->_face = ft;
+    } else if (lib) {
+        log("font: expected a TrueType font in \"%s\", FreeType could not read it; measured without it",
+            path.c_str());
+    }
+    FontFace* raw = face.get();
+    faces.emplace(path, std::move(face));
+    return raw;
+}
+
+FontFace* FontFace::forFontFile(const std::string& fontFile, std::string* resolvedPath) {
+    static std::unordered_set<std::string> reported;
+    std::string path = fontFile.empty() ? std::string() : FileUtils::shared().fullPathForFilename(fontFile);
+    if (path.empty() && !fontFile.empty() && reported.insert(fontFile).second)
+        log("font: \"%s\" not found; text in it is measured with fixed advances", fontFile.c_str());
+    if (resolvedPath) *resolvedPath = path;
+    if (path.empty() || !g_fontFilesEnabled) return nullptr;
+    return open(path);
+}
+
+FontFace::~FontFace() {
+    if (_face) FT_Done_Face(static_cast<FT_Face>(_face));
+}
+
+bool FontFace::setSize(float pixelSize) {
+    const int64_t size = toFixed26(pixelSize);
+    if (size == _currentSize) return true;
+    if (size <= 0 || FT_Set_Char_Size(static_cast<FT_Face>(_face), 0, FT_F26Dot6(size), 72, 72) != 0) return false;
+    _currentSize = size;
+    return true;
+}
+
+FontFace::Metrics FontFace::metrics(float pixelSize) {
+    const int64_t size = toFixed26(pixelSize);
+    if (auto it = _metrics.find(size); it != _metrics.end()) return it->second;
+    Metrics m;
+    if (setSize(pixelSize)) {
+        const FT_Size_Metrics& sm = static_cast<FT_Face>(_face)->size->metrics;
+        m.ascender = float(sm.ascender) / 64.f;
+        m.descender = float(sm.descender) / 64.f;
+        m.lineHeight = float(sm.height) / 64.f;
+    }
+    _metrics.emplace(size, m);
+    return m;
+}
+
+float FontFace::advance(char32_t cp, float pixelSize) {
+    const int64_t size = toFixed26(pixelSize);
+    const uint64_t key = (uint64_t(size) << 32) | uint64_t(cp);
+    if (auto it = _advances.find(key); it != _advances.end()) return it->second;
+    float adv = -1;
+    auto* ft = static_cast<FT_Face>(_face);
+    const FT_UInt index = FT_Get_Char_Index(ft, FT_ULong(cp));
+    if (index != 0 && setSize(pixelSize) && FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0)
+        adv = float(ft->glyph->advance.x) / 64.f;
+    _advances.emplace(key, adv);
+    return adv;
+}
+
+}  // namespace eng
