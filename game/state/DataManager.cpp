@@ -156,6 +156,7 @@ void DataManager::resetState() {
     _itemMapMurderRelated.clear();
     _itemMapPicture.clear();
     _convMap.clear();
+    _convMapFile.clear();
     _convFileName.clear();
     _invSheetName.clear();
     _invSCPName.clear();
@@ -293,6 +294,7 @@ void DataManager::loadConvMap(const std::string& file) {
     eng::log("loadConvMap : %s", file.c_str());
     const std::string path = getWritablePathAutoSave() + "conv_" + file;
     _convMap = files().isFileExist(path) ? files().getValueMapFromFile(path) : eng::ValueMap();
+    _convMapFile = file;
     eng::log("loaded convmap size = %lu", static_cast<unsigned long>(_convMap.size()));
 }
 
@@ -304,6 +306,13 @@ void DataManager::saveConvMap(const std::string& file) {
 
 void DataManager::updateCurrentConvMap(const std::string& file, const std::string& topic,
                                        const std::string& subKey, const eng::Value& value) {
+    // A completion check may have loaded another conversation meanwhile; writing that one's topics
+    // into this file's working copy would lose this file's progress.
+    if (file != _convMapFile) {
+        eng::log("updateCurrentConvMap: the loaded conversation is %s, not %s; loading %s first",
+                 _convMapFile.c_str(), file.c_str(), file.c_str());
+        loadConvMap(file);
+    }
     eng::Value* entry = _convMap.find(topic);
     if (!entry || !entry->isMap()) {
         eng::log(

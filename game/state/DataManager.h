@@ -188,6 +188,8 @@ class DataManager : public eng::Node {
     eng::ValueMap _itemMapMurderRelated;
     eng::ValueMap _itemMapPicture;
     eng::ValueMap _convMap;
+    // The conversation file whose working copy _convMap was last loaded from.
+    std::string _convMapFile;
     std::string _convFileName;
     std::string _invSheetName;
     std::string _invSCPName;

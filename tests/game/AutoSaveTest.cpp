@@ -87,6 +87,23 @@ TEST_F(Conversation, CompletionNeedsEveryTopicRead) {
     EXPECT_TRUE(dm->confirmConvFlagCompletionFromMultipleFiles({"Conv_Kitchen.plist", "Conv_Lobby.plist"}));
 }
 
+TEST_F(Conversation, PickAfterACompletionCheckOfAnotherFileUpdatesItsOwnWorkingCopy) {
+    makeSaveFolders();
+    auto* dm = DataManager::getInstance();
+    dm->prepareConvMap("Conv_Kitchen.plist");
+    dm->prepareConvMap("Conv_Lobby.plist");  // the topic list is open on the lobby
+    const std::string kitchenBefore = files().getStringFromFile(autoPath("conv_Conv_Kitchen.plist"));
+    // A screenplay command checks the kitchen while the list stays open.
+    EXPECT_TRUE(dm->confirmConvFlagCompletion("Conv_Kitchen.plist"));
+
+    dm->updateCurrentConvMap("Conv_Lobby.plist", "Weather", "isRead", eng::Value(true));
+
+    const eng::ValueMap lobby = files().getValueMapFromFile(autoPath("conv_Conv_Lobby.plist"));
+    EXPECT_EQ(lobby.size(), 2u);
+    EXPECT_TRUE(topicFlag(lobby, "Weather", "isRead"));
+    EXPECT_EQ(files().getStringFromFile(autoPath("conv_Conv_Kitchen.plist")), kitchenBefore);
+}
+
 using InvestigationFlags = StateTest;
 
 // Inv_Lobby.plist has four frames: the background and three areas.
