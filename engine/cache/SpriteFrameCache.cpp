@@ -25,7 +25,7 @@ std::string withPngExtension(const std::string& plist) {
     return plist.substr(0, dot) + ".png";
 }
 
-const std::string& stringOf(const ValueMap& m, std::string_view key) { return m.at(key).stringRef(); }
+std::string_view stringOf(const ValueMap& m, std::string_view key) { return m.at(key).stringView(); }
 
 float floatOf(const ValueMap& m, std::string_view key) { return m.at(key).asFloat(); }
 
@@ -89,7 +89,7 @@ void SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture, co
         if (textureFile) {
             file = *textureFile;
         } else {
-            std::string named = stringOf(meta, "realTextureFileName");
+            std::string named(stringOf(meta, "realTextureFileName"));
             if (named.empty()) named = stringOf(meta, "textureFileName");
             file = named.empty() ? withPngExtension(plist) : folderOf(plist) + named;
             // A sheet read by an absolute path names its texture beside the file that was read.
@@ -144,7 +144,7 @@ bool SpriteFrameCache::readFrames(const std::string& path, const ValueMap& frame
             Size source = sizeFromString(stringOf(r, "spriteSourceSize"));
             f->setOriginalSize(source.width > 0 && source.height > 0 ? source : spriteSize);
             for (const Value& alias : r.at("aliases").asValueVector())
-                if (!alias.stringRef().empty()) aliases.push_back(alias.stringRef());
+                if (!alias.stringView().empty()) aliases.emplace_back(alias.stringView());
         } else if (r.contains("frame")) {
             // Formats 1 and 2.
             Rect rect = rectFromString(stringOf(r, "frame"));
