@@ -70,7 +70,7 @@ void SpriteFrameCache::addSheet(const std::string& plist, Texture2D* texture, co
         log("sprite sheet: \"%s\" not found; no frames added", plist.c_str());
         return;
     }
-    const Value root = PropertyList::readInPlace(text, path);
+    const Value root = PropertyList::readFromBytes(text, path);
     const Value* frames = root.isMap() ? root.asValueMap().find("frames") : nullptr;
     if (!frames || !frames->isMap()) {
         log("sprite sheet: expected a \"frames\" dictionary in \"%s\", found none; no frames added",
