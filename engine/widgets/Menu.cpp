@@ -8,7 +8,9 @@
 
 namespace eng {
 
-RefPtr<Menu> Menu::create() { return eng::create<Menu>(); }
+RefPtr<Menu> Menu::create() {
+    return eng::create<Menu>();
+}
 
 RefPtr<Menu> Menu::create(std::initializer_list<MenuItem*> items) {
     return createWithArray(std::vector<MenuItem*>(items));
@@ -20,7 +22,9 @@ RefPtr<Menu> Menu::createWithArray(const std::vector<MenuItem*>& items) {
     return menu;
 }
 
-bool Menu::init() { return initWithArray({}); }
+bool Menu::init() {
+    return initWithArray({});
+}
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;

@@ -30,7 +30,7 @@ class ScrollView;
 // The listener is registered with scene-graph priority on the menu when it enters the stage.
 // Subclasses change the handling by overriding the four onTouch operations.
 class Menu : public Layer {
-public:
+  public:
     static RefPtr<Menu> create();
     static RefPtr<Menu> create(std::initializer_list<MenuItem*> items);
     static RefPtr<Menu> createWithArray(const std::vector<MenuItem*>& items);
@@ -70,11 +70,11 @@ public:
 
     static constexpr float kDefaultPadding = 5.f;
 
-protected:
+  protected:
     // The menu may start tracking a touch at this point (visibility, enabled, clipping).
     bool acceptsTouchAt(Vec2 worldPoint) const;
 
-private:
+  private:
     void registerListener();
     // The scroll view that should take over this touch now, or null.
     ScrollView* scrollViewToHandOver(Touch* touch) const;

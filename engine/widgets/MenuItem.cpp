@@ -22,9 +22,15 @@ void MenuItem::activate() {
     callback(this);
 }
 
-void MenuItem::selected() { _selected = true; }
-void MenuItem::unselected() { _selected = false; }
-void MenuItem::setEnabled(bool enabled) { _enabled = enabled; }
+void MenuItem::selected() {
+    _selected = true;
+}
+void MenuItem::unselected() {
+    _selected = false;
+}
+void MenuItem::setEnabled(bool enabled) {
+    _enabled = enabled;
+}
 
 Rect MenuItem::getWorldRect() const {
     const Size& s = getContentSize();

@@ -10,7 +10,7 @@ namespace eng {
 // selected) and what to do when it is activated. Items are anchored at their centre, and their
 // opacity and colour cascade to their faces: an item at opacity 0 is invisible but still takes taps.
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
 
     static RefPtr<MenuItem> create(Callback callback = nullptr);
@@ -30,7 +30,7 @@ public:
     // The item's content rectangle in world (design) coordinates; taps are tested against it.
     Rect getWorldRect() const;
 
-protected:
+  protected:
     Callback _callback;
     bool _enabled = true;
     bool _selected = false;

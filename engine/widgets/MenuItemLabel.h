@@ -7,7 +7,7 @@ namespace eng {
 // A button made of one label (or any node). Pressed, it grows to 1.2 times its size; disabled, its
 // label is tinted with the disabled colour.
 class MenuItemLabel : public MenuItem {
-public:
+  public:
     static constexpr float kSelectedScale = 1.2f;
     static constexpr Color3B kDefaultDisabledColor{126, 126, 126};
 
@@ -22,7 +22,7 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
 
-private:
+  private:
     Node* _label = nullptr;  // child of this item
     Color3B _labelColor = Color3B::WHITE;
     Color3B _disabledColor = kDefaultDisabledColor;

@@ -9,7 +9,7 @@ namespace eng {
 // A missing selected or disabled face shows the normal face in that state. The item takes the size
 // of its normal face.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Node* disabled = nullptr,
                                          Callback callback = nullptr);
     static RefPtr<MenuItemSprite> create(Node* normal, Node* selected, Callback callback) {
@@ -28,7 +28,7 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
 
-protected:
+  protected:
     // Shows exactly the face of the current state.
     void updateFaces();
     void replaceFace(Node*& slot, Node* face);

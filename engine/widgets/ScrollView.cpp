@@ -47,7 +47,9 @@ ScrollView::~ScrollView() {
     if (_container) _container->detachOwner();
 }
 
-RefPtr<ScrollView> ScrollView::create() { return eng::create<ScrollView>(); }
+RefPtr<ScrollView> ScrollView::create() {
+    return eng::create<ScrollView>();
+}
 
 RefPtr<ScrollView> ScrollView::create(const Size& viewSize) {
     RefPtr<ScrollView> v = create();
@@ -76,7 +78,9 @@ void ScrollView::setInnerContainerSize(const Size& size) {
     if (_container) _container->setContentSize(size);
 }
 
-const Size& ScrollView::getInnerContainerSize() const { return _container->getContentSize(); }
+const Size& ScrollView::getInnerContainerSize() const {
+    return _container->getContentSize();
+}
 
 void ScrollView::containerSizeChanged(const Size& oldSize, const Size& newSize) {
     Vec2 off = getContentOffset();
@@ -85,7 +89,9 @@ void ScrollView::containerSizeChanged(const Size& oldSize, const Size& newSize) 
     onContainerResized();
 }
 
-Vec2 ScrollView::getContentOffset() const { return _container ? _container->getPosition() : Vec2(); }
+Vec2 ScrollView::getContentOffset() const {
+    return _container ? _container->getPosition() : Vec2();
+}
 
 Vec2 ScrollView::getMinContainerOffset() const {
     const Size& view = getViewSize();

@@ -9,7 +9,7 @@ class ScrollView;
 
 // Told whenever the content of a scroll view moves (drag, inertia, bounce, or set from code).
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView* view) {}
 };
@@ -17,12 +17,12 @@ public:
 // The content node of a ScrollView: tells its view when it is resized, so that the view keeps the
 // content's top edge in place.
 class ScrollContainer : public Node {
-public:
+  public:
     explicit ScrollContainer(ScrollView* owner) : _owner(owner) {}
     void setContentSize(const Size& size) override;
     void detachOwner() { _owner = nullptr; }
 
-private:
+  private:
     ScrollView* _owner;  // the view that made us; cleared when it goes
 };
 
@@ -51,7 +51,7 @@ private:
 // Drawing: when clipping to bounds (the default) the backend clips the view's children to the
 // view's world rectangle (Renderer::pushClip), and touches outside it reach nothing inside.
 class ScrollView : public Node {
-public:
+  public:
     enum class Direction { Vertical, Horizontal, Both };
 
     // Finger travel (design points) that turns a touch into a drag.
@@ -131,7 +131,7 @@ public:
     void onEnter() override;
     void cleanup() override;
 
-protected:
+  protected:
     // Called after every change of the content offset; tells the delegate. Subclasses that follow
     // the offset (the table view) hook in here.
     virtual void onScrolled();
@@ -139,7 +139,7 @@ protected:
     virtual void onContainerResized() {}
     void containerSizeChanged(const Size& oldSize, const Size& newSize);
 
-private:
+  private:
     friend class ScrollContainer;
 
     void registerListener();

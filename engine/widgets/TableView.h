@@ -12,7 +12,7 @@ class TableView;
 
 // What the table asks about its rows.
 class TableViewDataSource {
-public:
+  public:
     virtual ~TableViewDataSource() = default;
     virtual Size tableCellSizeForIndex(TableView* table, size_t idx) = 0;
     // The row at idx: a cell from table->dequeueCell() refilled, or a new one. Null leaves the
@@ -23,7 +23,7 @@ public:
 
 // What the table reports: a tap on a row (a touch that did not scroll), and the scrolling itself.
 class TableViewDelegate : public ScrollViewDelegate {
-public:
+  public:
     virtual void tableCellTouched(TableView* table, TableViewCell* cell) {}
 };
 
@@ -35,7 +35,7 @@ public:
 // A tap (touch released without passing ScrollView::kDragThreshold) on a row reports
 // tableCellTouched; a drag reports nothing. setTouchEnabled(false) stops both.
 class TableView : public ScrollView {
-public:
+  public:
     static RefPtr<TableView> create(TableViewDataSource* dataSource, const Size& viewSize);
     bool init() override;
 
@@ -60,11 +60,11 @@ public:
 
     void onTouchEnded(Touch* touch) override;
 
-protected:
+  protected:
     void onScrolled() override;
     void onContainerResized() override;
 
-private:
+  private:
     void updateCells(bool force);
     void placeCell(TableViewCell* cell, size_t idx) const;
     void retireCell(size_t liveIndex);

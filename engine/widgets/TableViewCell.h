@@ -8,7 +8,7 @@ namespace eng {
 
 // One row of a TableView. The table sets its index and position; the data source fills it.
 class TableViewCell : public Node {
-public:
+  public:
     static constexpr size_t kNoIndex = static_cast<size_t>(-1);
     static RefPtr<TableViewCell> create() { return eng::create<TableViewCell>(); }
 
@@ -16,7 +16,7 @@ public:
     void setIdx(size_t idx) { _idx = idx; }
     void reset() { _idx = kNoIndex; }
 
-private:
+  private:
     size_t _idx = kNoIndex;
 };
 

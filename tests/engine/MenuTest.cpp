@@ -18,9 +18,13 @@ using Phase = EventDispatcher::TouchPhase;
 
 constexpr double kFrame = 1.0 / 30;
 
-RefPtr<LayerColor> face(float w, float h, Color4B c = Color4B::WHITE) { return LayerColor::create(c, w, h); }
+RefPtr<LayerColor> face(float w, float h, Color4B c = Color4B::WHITE) {
+    return LayerColor::create(c, w, h);
+}
 
-void touch(Phase phase, Vec2 p, int id = 0) { Director::shared().getEventDispatcher().dispatchTouch(phase, id, p); }
+void touch(Phase phase, Vec2 p, int id = 0) {
+    Director::shared().getEventDispatcher().dispatchTouch(phase, id, p);
+}
 
 void tap(Vec2 p) {
     touch(Phase::Began, p);
@@ -31,7 +35,7 @@ void tap(Vec2 p) {
 // (300, 100), both 80 x 40. Below everything, a fixed-priority listener counts the touches that get
 // past the menu.
 class MenuTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         auto& d = Director::shared();
         d.reset();
@@ -221,7 +225,8 @@ TEST_F(MenuTest, MenuOffTheStageTakesNothing) {
 }
 
 TEST_F(MenuTest, CreatedMenuCoversTheWindowFromItsCentreAndOrdersItemsByPlace) {
-    RefPtr<Menu> m = Menu::create({makeButton("1", {}).get(), makeButton("2", {}).get(), makeButton("3", {}).get()});
+    RefPtr<Menu> m =
+        Menu::create({makeButton("1", {}).get(), makeButton("2", {}).get(), makeButton("3", {}).get()});
     EXPECT_EQ(m->getPosition(), Vec2(640, 360));
     EXPECT_EQ(m->getContentSize(), Size(1280, 720));
     EXPECT_TRUE(m->isIgnoreAnchorPointForPosition());

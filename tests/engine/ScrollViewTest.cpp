@@ -19,14 +19,16 @@ using Phase = EventDispatcher::TouchPhase;
 
 constexpr double kFrame = 1.0 / 30;
 
-void touch(Phase phase, Vec2 p, int id = 0) { Director::shared().getEventDispatcher().dispatchTouch(phase, id, p); }
+void touch(Phase phase, Vec2 p, int id = 0) {
+    Director::shared().getEventDispatcher().dispatchTouch(phase, id, p);
+}
 void tick(int frames = 1) {
     for (int i = 0; i < frames; ++i) Director::shared().tick(kFrame);
 }
 
 // Records the clip rectangles a visit asks for.
 class ClipRecorder : public Renderer {
-public:
+  public:
     void drawNode(Node&, const Affine&) override {}
     void pushClip(const Rect& r) override { clips.push_back(r); }
     void popClip() override { ++pops; }
@@ -35,7 +37,7 @@ public:
 };
 
 class CountingDelegate : public ScrollViewDelegate {
-public:
+  public:
     void scrollViewDidScroll(ScrollView*) override { ++calls; }
     int calls = 0;
 };
@@ -43,7 +45,7 @@ public:
 // The backlog's layout: a 698 x 544 view anchored at its centre at (640, 432), so it spans x
 // 291-989 and y 160-704, over content 698 x 3184. Offsets: -2640 shows the top, 0 the bottom.
 class ScrollViewTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kTopOffset = 544.f - 3184.f;
 
     void SetUp() override {
@@ -64,8 +66,9 @@ protected:
 
     // A button of 100 x 50 at `at` in content coordinates, in a menu at the content's origin.
     RefPtr<MenuItemSprite> addButton(Vec2 at) {
-        auto item = MenuItemSprite::create(LayerColor::create(Color4B::WHITE, 100, 50),
-                                           LayerColor::create(Color4B::GRAY, 100, 50), [this](Ref*) { ++fired; });
+        auto item =
+            MenuItemSprite::create(LayerColor::create(Color4B::WHITE, 100, 50),
+                                   LayerColor::create(Color4B::GRAY, 100, 50), [this](Ref*) { ++fired; });
         item->setPosition(at);
         RefPtr<Menu> menu = Menu::create({item.get()});
         menu->setPosition(0, 0);

@@ -18,7 +18,9 @@ using Phase = EventDispatcher::TouchPhase;
 constexpr double kFrame = 1.0 / 30;
 constexpr float kRow = 96;
 
-void touch(Phase phase, Vec2 p, int id = 0) { Director::shared().getEventDispatcher().dispatchTouch(phase, id, p); }
+void touch(Phase phase, Vec2 p, int id = 0) {
+    Director::shared().getEventDispatcher().dispatchTouch(phase, id, p);
+}
 void tap(Vec2 p) {
     touch(Phase::Began, p);
     touch(Phase::Ended, p);
@@ -26,8 +28,10 @@ void tap(Vec2 p) {
 
 // Rows of 96 points; records what the table asks for and what it reports.
 class Rows : public TableViewDataSource, public TableViewDelegate {
-public:
-    Size tableCellSizeForIndex(TableView* table, size_t) override { return {table->getViewSize().width, kRow}; }
+  public:
+    Size tableCellSizeForIndex(TableView* table, size_t) override {
+        return {table->getViewSize().width, kRow};
+    }
     RefPtr<TableViewCell> tableCellAtIndex(TableView* table, size_t idx) override {
         asked.push_back(idx);
         RefPtr<TableViewCell> cell = reuse ? table->dequeueCell() : nullptr;
@@ -68,7 +72,7 @@ std::set<size_t> range(size_t first, size_t last) {
 // The episode list's layout: 722 x 688 at (279, 16) by its bottom-left corner, so the view spans
 // y 16-704; 20 rows of 96 make 1920 points of content; 7.2 rows show at a time.
 class TableViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& d = Director::shared();
         d.reset();
@@ -210,7 +214,7 @@ TEST_F(TableViewTest, ReloadDataFollowsTheNewRowCount) {
 
 TEST_F(TableViewTest, NullCellLeavesItsRowEmpty) {
     class Holes : public Rows {
-    public:
+      public:
         RefPtr<TableViewCell> tableCellAtIndex(TableView* t, size_t idx) override {
             return idx == 1 ? nullptr : Rows::tableCellAtIndex(t, idx);
         }
