@@ -1,0 +1,715 @@
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/network/Manifest.h"
+#include "engine/network/Md5.h"
+#include "engine/network/ResourceUpdater.h"
+#include "support/LocalHttpServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::Manifest;
+using eng::Md5;
+using eng::ResourceUpdater;
+using eng::UpdaterEvent;
+using Code = UpdaterEvent::Code;
+using Json = nlohmann::ordered_json;
+
+// ---------------------------------------------------------------------------------------------
+// Md5 and Manifest on their own
+
+TEST(Md5, MatchesTheReferenceDigests) {
+    struct Case {
+        std::string input;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+        // 55, 56 and 64 bytes: the lengths where the padding needs one block or two.
+        {std::string(55, 'x'), "04364420e25c512fd958a70738aa8f72"},
+        {std::string(56, 'x'), "668a72d5ba17f08e62dabcafad6db14b"},
+        {std::string(64, 'x'), "c1bb4f81d892b2d57947682aeb252456"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Md5::hexOf(c.input), c.digest) << '"' << c.input << '"';
+}
+
+TEST(Md5, ChunkedInputGivesTheSameDigestAsOneBlock) {
+    std::string data;
+    for (int i = 0; i < 1000; ++i) data += static_cast<char>(i * 7 + 3);
+    const std::string whole = Md5::hexOf(data);
+    for (size_t chunk : {1u, 3u, 63u, 64u, 65u, 200u}) {
+        Md5 m;
+        for (size_t at = 0; at < data.size(); at += chunk) m.update(std::string_view(data).substr(at, chunk));
+        EXPECT_EQ(m.hexDigest(), whole) << "chunks of " << chunk;
+    }
+}
+
+TEST(Manifest, ReadsEveryFieldAndKeepsTheAssetOrderOfTheFile) {
+    const std::string text = R"({
+        "version": "1.2.3",
+        "remoteVersionUrl": "http://h/v", "remoteManifestUrl": "http://h/m", "packageUrl": "http://h/pack",
+        "assets": {
+            "z.txt": {"md5": "00", "size": 5},
+            "a/b.zip": {"md5": "11", "size": 7, "compressed": true},
+            "m.txt": {"md5": "22"}
+        },
+        "searchPaths": ["Resouce2", "extra"]
+    })";
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(m.parse(text, &error)) << error;
+    EXPECT_EQ(m.getVersion(), "1.2.3");
+    EXPECT_EQ(m.getRemoteVersionUrl(), "http://h/v");
+    EXPECT_EQ(m.getRemoteManifestUrl(), "http://h/m");
+    ASSERT_EQ(m.getAssets().size(), 3u);
+    EXPECT_EQ(m.getAssets()[0].path, "z.txt");
+    EXPECT_EQ(m.getAssets()[1].path, "a/b.zip");
+    EXPECT_TRUE(m.getAssets()[1].compressed);
+    EXPECT_EQ(m.getAssets()[1].size, 7u);
+    EXPECT_EQ(m.getAssets()[2].path, "m.txt");
+    EXPECT_FALSE(m.getAssets()[2].compressed);
+    EXPECT_EQ(m.getAssets()[2].size, 0u);
+    EXPECT_EQ(m.getSearchPaths(), (std::vector<std::string>{"Resouce2", "extra"}));
+    EXPECT_EQ(m.urlForAsset(m.getAssets()[1]), "http://h/pack/a/b.zip");
+    EXPECT_EQ(m.getText(), text);
+}
+
+TEST(Manifest, RefusesWhatIsNotAManifestAndSaysWhy) {
+    struct Case {
+        const char* text;
+        const char* errorMentions;
+    };
+    const Case cases[] = {
+        {"{ \"version\": \"1.0\", ", "JSON"},
+        {"[1, 2]", "object"},
+        {R"({"packageUrl": "x"})", "\"version\""},
+        {R"({"version": 3})", "\"version\""},
+        {R"({"version": "1", "packageUrl": 4})", "\"packageUrl\""},
+        {R"({"version": "1", "assets": []})", "\"assets\""},
+        {R"({"version": "1", "assets": {"a.txt": {"size": 3}}})", "md5"},
+        {R"({"version": "1", "assets": {"a.txt": {"md5": "0", "size": -3}}})", "size"},
+        {R"({"version": "1", "assets": {"a.txt": {"md5": "0", "compressed": "yes"}}})", "compressed"},
+        {R"({"version": "1", "searchPaths": "Resouce2"})", "searchPaths"},
+    };
+    for (const Case& c : cases) {
+        Manifest m;
+        std::string error;
+        EXPECT_FALSE(m.parse(c.text, &error)) << c.text;
+        EXPECT_FALSE(m.isLoaded()) << c.text;
+        EXPECT_NE(error.find(c.errorMentions), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(Manifest, VersionsCompareAsDottedNumbers) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"1.0.0", "1.0.0", 0}, {"1.2", "1.2.0", 0},  {"1.10", "1.9", 1},     {"1.0.9", "1.0.10", -1},
+        {"2", "1.99.99", 1},   {"0.1", "0.0.9", 1}, {"1.0.1b", "1.0.1", 0}, {"10.0", "9.9", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Manifest::compareVersions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+        EXPECT_EQ(Manifest::compareVersions(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
+    }
+}
+
+TEST(Manifest, OnlyPathsThatStayInsideTheFolderAreSafe) {
+    struct Case {
+        const char* path;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"a.txt", true},        {"Resouce2/images/a.png", true}, {"./a.txt", true},  {"a..b/c", true},
+        {"", false},            {"/etc/passwd", false},          {"../evil", false}, {"a/../../evil", false},
+        {"a/..", false},        {"..", false},                   {"a\\..\\b", false}, {"C:/evil", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Manifest::isSafeRelativePath(c.path), c.safe) << c.path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The updater against a local server
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& data) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << data;
+}
+
+// Every regular file under `dir`, relative to it, sorted.
+std::vector<std::string> filesUnder(const fs::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Builds a zip archive with minizip, entries stored as named (unsafe names included).
+std::string makeZip(const fs::path& scratch, const std::vector<std::pair<std::string, std::string>>& entries) {
+    fs::create_directories(scratch.parent_path());
+    zipFile zf = zipOpen(scratch.c_str(), APPEND_STATUS_CREATE);
+    EXPECT_NE(zf, nullptr);
+    if (!zf) return {};
+    for (const auto& [name, data] : entries) {
+        zip_fileinfo info{};
+        EXPECT_EQ(zipOpenNewFileInZip(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        EXPECT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+        EXPECT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    }
+    EXPECT_EQ(zipClose(zf, nullptr), ZIP_OK);
+    std::string bytes = readFile(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+struct AssetSpec {
+    AssetSpec(std::string p, std::string b, bool c = false, std::string m = {})
+        : path(std::move(p)), body(std::move(b)), compressed(c), md5(std::move(m)) {}
+    std::string path;
+    std::string body;  // what the server has
+    bool compressed = false;
+    std::string md5;  // what the manifest says; the body's digest when empty
+};
+
+Json manifestJson(const std::string& version, const std::vector<AssetSpec>& assets, const std::string& versionUrl,
+                  const std::string& manifestUrl, const std::string& packageUrl,
+                  const std::vector<std::string>& searchPaths = {}) {
+    Json j;
+    j["version"] = version;
+    if (!versionUrl.empty()) j["remoteVersionUrl"] = versionUrl;
+    if (!manifestUrl.empty()) j["remoteManifestUrl"] = manifestUrl;
+    j["packageUrl"] = packageUrl;
+    Json list = Json::object();
+    for (const auto& a : assets) {
+        Json e;
+        e["md5"] = a.md5.empty() ? Md5::hexOf(a.body) : a.md5;
+        e["size"] = a.body.size();
+        if (a.compressed) e["compressed"] = true;
+        list[a.path] = e;
+    }
+    j["assets"] = list;
+    if (!searchPaths.empty()) j["searchPaths"] = searchPaths;
+    return j;
+}
+
+bool isEndOfRun(Code c) {
+    switch (c) {
+        case Code::ERROR_NO_LOCAL_MANIFEST:
+        case Code::ERROR_DOWNLOAD_MANIFEST:
+        case Code::ERROR_PARSE_MANIFEST:
+        case Code::ALREADY_UP_TO_DATE:
+        case Code::UPDATE_FINISHED:
+        case Code::UPDATE_FAILED: return true;
+        default: return false;
+    }
+}
+
+class ResourceUpdaterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Director::shared().reset();
+        eng::setLogToStderr(false);
+        eng::setLogHook([this](std::string_view line) { logLines.emplace_back(line); });
+        static int counter = 0;
+        root = fs::temp_directory_path() /
+               ("zefina_updater_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        fs::remove_all(root);
+        packaged = root / "app";
+        storage = root / "W";
+        fs::create_directories(packaged);
+        auto& files = eng::FileUtils::shared();
+        savedSearchPaths = files.getSearchPaths();
+        savedWritablePath = files.getWritablePath();
+        files.setSearchPaths({packaged.string()});
+        files.setWritablePath(storage.string());
+        ASSERT_TRUE(server.isListening());
+    }
+    void TearDown() override {
+        updater = nullptr;
+        eng::Director::shared().reset();
+        auto& files = eng::FileUtils::shared();
+        files.setSearchPaths(savedSearchPaths);
+        files.setWritablePath(savedWritablePath);
+        eng::setLogHook(nullptr);
+        eng::setLogToStderr(true);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    std::string storagePath() const { return storage.string() + "/"; }
+
+    void writeLocalManifest(const Json& j) { writeFile(packaged / "res" / "project.manifest", j.dump(2)); }
+
+    // Local manifest 1.0.0 with the standard URLs of the server.
+    Json localManifest(const std::vector<AssetSpec>& assets = {}) {
+        return manifestJson("1.0.0", assets, server.url("/version.manifest"), server.url("/project.manifest"),
+                            server.url("/pack/"), {"Resouce2"});
+    }
+    // Publishes a remote version with its version file, manifest and asset bodies.
+    std::string publish(const std::string& version, const std::vector<AssetSpec>& assets) {
+        const Json m = manifestJson(version, assets, server.url("/version.manifest"),
+                                    server.url("/project.manifest"), server.url("/pack/"), {"Resouce2"});
+        server.serve("/version.manifest", Json{{"version", version}}.dump());
+        server.serve("/project.manifest", m.dump(2));
+        for (const auto& a : assets) server.serve("/pack/" + a.path, a.body);
+        return m.dump(2);
+    }
+
+    void makeUpdater(const std::string& storageFolder) {
+        updater = ResourceUpdater::create("res/project.manifest", storageFolder);
+        auto l = ResourceUpdater::createListener(updater, [this](const UpdaterEvent& e) { events.push_back(e); });
+        updater->addListener(l, 1);
+    }
+
+    // Ticks the Director until the run ends. The worker does real I/O, so each tick gives it a
+    // moment; the bound keeps a broken run from hanging the test.
+    bool runToEnd(int maxTicks = 5000) {
+        const size_t ends = countEnds();
+        for (int i = 0; i < maxTicks; ++i) {
+            eng::Director::shared().tick(1.0 / 30);
+            if (countEnds() > ends) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    size_t countEnds() const {
+        return static_cast<size_t>(std::count_if(events.begin(), events.end(),
+                                                 [](const UpdaterEvent& e) { return isEndOfRun(e.code); }));
+    }
+    std::vector<Code> codesOtherThanProgress() const {
+        std::vector<Code> out;
+        for (const auto& e : events)
+            if (e.code != Code::UPDATE_PROGRESSION) out.push_back(e.code);
+        return out;
+    }
+    // The first event with the code; a failure and a blank event when there is none.
+    const UpdaterEvent* first(Code c) const {
+        static const UpdaterEvent none{};
+        for (const auto& e : events)
+            if (e.code == c) return &e;
+        ADD_FAILURE() << "no event with code " << static_cast<int>(c);
+        return &none;
+    }
+
+    testsupport::LocalHttpServer server;
+    fs::path root, packaged, storage;
+    std::vector<std::string> savedSearchPaths;
+    std::string savedWritablePath;
+    std::vector<std::string> logLines;
+    eng::RefPtr<ResourceUpdater> updater;
+    std::vector<UpdaterEvent> events;
+};
+
+TEST_F(ResourceUpdaterTest, VersionFileNotNewerMeansUpToDateWithoutFetchingTheManifest) {
+    for (const char* remoteVersion : {"1.0.0", "1.0", "0.9.9"}) {
+        SCOPED_TRACE(remoteVersion);
+        events.clear();
+        fs::remove_all(storage);
+        writeLocalManifest(localManifest());
+        server.serve("/version.manifest", Json{{"version", remoteVersion}}.dump());
+        server.serve("/project.manifest", "must not be fetched");
+        makeUpdater(storagePath());
+        updater->update();
+        EXPECT_TRUE(events.empty()) << "events come on a later tick, never from update() itself";
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(codesOtherThanProgress(), std::vector<Code>{Code::ALREADY_UP_TO_DATE});
+        for (const auto& e : events) {
+            if (e.code == Code::UPDATE_PROGRESSION) {
+                EXPECT_EQ(e.assetId, ResourceUpdater::VERSION_ID);
+            }
+        }
+        EXPECT_EQ(events.back().updater, updater.get());
+        EXPECT_EQ(updater->getState(), ResourceUpdater::State::UP_TO_DATE);
+        EXPECT_FALSE(updater->isWorking());
+        EXPECT_EQ(updater->getLocalManifest().getVersion(), "1.0.0");
+        EXPECT_EQ(server.requestCount("/project.manifest"), 0);
+        // A complete installation is remembered, so the next start knows it.
+        EXPECT_EQ(readFile(storage / "project.manifest"), localManifest().dump(2));
+    }
+}
+
+TEST_F(ResourceUpdaterTest, NewVersionDownloadsChangedAssetsUnpacksTheArchiveAndStoresTheManifest) {
+    const std::string zip = makeZip(root / "scratch.zip", {{"images/a.png", std::string(3000, 'A')},
+                                                          {"images/sub/", ""},
+                                                          {"images/sub/b.png", "bee"}});
+    const AssetSpec story{"Resouce2/story.txt", std::string(1000, 's')};
+    const AssetSpec images{"Resouce2/images.zip", zip, true};
+    const AssetSpec same{"Resouce2/same.txt", "unchanged"};
+    writeLocalManifest(localManifest({same}));
+    const std::string remoteText = publish("1.1.0", {story, images, same});
+    makeUpdater(storagePath());
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+
+    EXPECT_EQ(codesOtherThanProgress(),
+              (std::vector<Code>{Code::NEW_VERSION_FOUND, Code::ASSET_UPDATED, Code::ASSET_UPDATED,
+                                 Code::UPDATE_FINISHED}));
+    EXPECT_EQ(first(Code::ASSET_UPDATED)->assetId, story.path);
+    // By bytes: the first asset is 1000 of the 1000 + zip bytes to fetch.
+    EXPECT_NEAR(first(Code::ASSET_UPDATED)->percent, 100.0 * 1000 / double(1000 + zip.size()), 0.01);
+
+    float lastTotal = 0;
+    bool sawVersion = false, sawManifest = false, sawAsset = false;
+    for (const auto& e : events) {
+        if (e.code != Code::UPDATE_PROGRESSION) continue;
+        sawVersion |= e.assetId == ResourceUpdater::VERSION_ID;
+        sawManifest |= e.assetId == ResourceUpdater::MANIFEST_ID;
+        if (e.assetId == story.path || e.assetId == images.path) {
+            sawAsset = true;
+            EXPECT_GE(e.percent, lastTotal) << "total progress never goes back";
+            EXPECT_GE(e.percentByFile, 0.f);
+            EXPECT_LE(e.percentByFile, 100.f);
+            lastTotal = e.percent;
+        } else {
+            EXPECT_TRUE(e.assetId == ResourceUpdater::VERSION_ID || e.assetId == ResourceUpdater::MANIFEST_ID)
+                << e.assetId;
+        }
+    }
+    EXPECT_TRUE(sawVersion && sawManifest && sawAsset);
+
+    EXPECT_EQ(readFile(storage / "Resouce2/story.txt"), story.body);
+    EXPECT_EQ(readFile(storage / "Resouce2/images/a.png"), std::string(3000, 'A'));
+    EXPECT_EQ(readFile(storage / "Resouce2/images/sub/b.png"), "bee");
+    EXPECT_EQ(filesUnder(storage),
+              (std::vector<std::string>{"Resouce2/images/a.png", "Resouce2/images/sub/b.png", "Resouce2/story.txt",
+                                        "project.manifest"}))
+        << "the archive is deleted, no temporary file is left, the unchanged asset is not fetched";
+    EXPECT_EQ(server.requestCount("/pack/Resouce2/same.txt"), 0);
+    EXPECT_EQ(readFile(storage / "project.manifest"), remoteText);
+
+    const auto paths = eng::FileUtils::shared().getSearchPaths();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[1], storagePath() + "Resouce2/") << "added after the packaged data";
+    EXPECT_EQ(updater->getState(), ResourceUpdater::State::UP_TO_DATE);
+    EXPECT_EQ(updater->getLocalManifest().getVersion(), "1.1.0");
+    EXPECT_EQ(updater->getRemoteManifest().getVersion(), "1.1.0");
+}
+
+TEST_F(ResourceUpdaterTest, MissingAssetFailsThenDownloadFailedAssetsFetchesOnlyIt) {
+    const AssetSpec good{"good.txt", "good"};
+    const AssetSpec late{"late.txt", "arrives later"};
+    writeLocalManifest(localManifest());
+    publish("2.0", {good, late});
+    server.remove("/pack/late.txt");
+    makeUpdater(storagePath());
+
+    updater->downloadFailedAssets();
+    EXPECT_FALSE(updater->isWorking()) << "nothing failed yet, so there is nothing to retry";
+
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::NEW_VERSION_FOUND, Code::ASSET_UPDATED,
+                                                           Code::ERROR_UPDATING, Code::UPDATE_FAILED}));
+    const UpdaterEvent* err = first(Code::ERROR_UPDATING);
+    EXPECT_EQ(err->assetId, "late.txt");
+    EXPECT_EQ(err->httpStatus, 404);
+    EXPECT_EQ(err->curlErrorCode, 22);  // CURLE_HTTP_RETURNED_ERROR
+    EXPECT_FALSE(err->message.empty());
+    EXPECT_EQ(updater->getState(), ResourceUpdater::State::FAIL_TO_UPDATE);
+    ASSERT_EQ(updater->getFailedAssets().size(), 1u);
+    EXPECT_EQ(updater->getFailedAssets()[0].path, "late.txt");
+    EXPECT_EQ(filesUnder(storage), std::vector<std::string>{"good.txt"}) << "no manifest while an asset is missing";
+
+    server.serve("/pack/late.txt", late.body);
+    events.clear();
+    updater->downloadFailedAssets();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::ASSET_UPDATED, Code::UPDATE_FINISHED}));
+    EXPECT_EQ(first(Code::ASSET_UPDATED)->assetId, "late.txt");
+    EXPECT_EQ(server.requestCount("/pack/good.txt"), 1);
+    EXPECT_EQ(server.requestCount("/pack/late.txt"), 2);
+    EXPECT_EQ(filesUnder(storage), (std::vector<std::string>{"good.txt", "late.txt", "project.manifest"}));
+    EXPECT_TRUE(updater->getFailedAssets().empty());
+
+    updater->downloadFailedAssets();
+    EXPECT_FALSE(updater->isWorking()) << "a finished update has nothing to retry";
+}
+
+// The download screen retries from inside its handler of the failure, twice, then gives up.
+TEST_F(ResourceUpdaterTest, RetryFromInsideTheFailureHandler) {
+    writeLocalManifest(localManifest());
+    publish("2.0", {{"ok.txt", "ok"}, {"never.txt", "never"}});
+    server.remove("/pack/never.txt");
+    updater = ResourceUpdater::create("res/project.manifest", storagePath());
+    int failures = 0;
+    auto l = ResourceUpdater::createListener(updater, [&](const UpdaterEvent& e) {
+        events.push_back(e);
+        if (e.code == Code::UPDATE_FAILED && ++failures <= 2) e.updater->downloadFailedAssets();
+    });
+    updater->addListener(l, 1);
+    updater->update();
+    for (int i = 0; i < 5000 && failures < 3; ++i) {
+        eng::Director::shared().tick(1.0 / 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(server.requestCount("/pack/never.txt"), 3);
+    EXPECT_EQ(server.requestCount("/pack/ok.txt"), 1);
+    EXPECT_FALSE(updater->isWorking());
+    EXPECT_FALSE(fs::exists(storage / "project.manifest"));
+}
+
+// Each case publishes one bad asset; the run must report it, fail, and write nothing at all.
+TEST_F(ResourceUpdaterTest, BadAssetsAreRefusedAndLeaveNothingBehind) {
+    const std::string outsideAbsolute = (root / "outside" / "evil").string();
+    const std::string goodZip = makeZip(root / "z1.zip", {{"fine.txt", "fine"}});
+    std::string truncatedZip = makeZip(root / "z2.zip", {{"fine.txt", std::string(5000, 'f')}});
+    truncatedZip.resize(truncatedZip.size() / 2);
+    const std::string climbingZip = makeZip(root / "z3.zip", {{"fine.txt", "fine"}, {"../evil", "evil"}});
+    const std::string absoluteZip = makeZip(root / "z4.zip", {{"fine.txt", "fine"}, {outsideAbsolute, "evil"}});
+    const std::string body(200000, 'b');
+
+    struct Case {
+        const char* name;
+        AssetSpec asset;
+        testsupport::LocalHttpServer::Route route;
+        Code expected;
+    };
+    const Case cases[] = {
+        {"md5 mismatch", {"a.txt", "the real body", false, Md5::hexOf("another body")}, {"the real body"},
+         Code::ERROR_UPDATING},
+        {"path climbing out", {"../evil.txt", "evil"}, {"evil"}, Code::ERROR_UPDATING},
+        {"absolute path", {(root / "outside" / "evil.txt").string(), "evil"}, {"evil"}, Code::ERROR_UPDATING},
+        {"server closes mid-file", {"big.bin", body}, {body, 200, 70000}, Code::ERROR_UPDATING},
+        {"truncated archive", {"pack.zip", truncatedZip, true}, {truncatedZip}, Code::ERROR_DECOMPRESS},
+        {"archive entry climbing out", {"pack.zip", climbingZip, true}, {climbingZip}, Code::ERROR_DECOMPRESS},
+        {"archive entry absolute", {"pack.zip", absoluteZip, true}, {absoluteZip}, Code::ERROR_DECOMPRESS},
+        {"archive md5 mismatch", {"pack.zip", goodZip, true, Md5::hexOf("x")}, {goodZip}, Code::ERROR_UPDATING},
+    };
+    writeLocalManifest(localManifest());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        publish("1.5", {c.asset});
+        server.setRoute("/pack/" + c.asset.path, c.route);
+        const fs::path folder = root / ("W" + std::to_string(++n));
+        makeUpdater(folder.string());
+        updater->update();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::NEW_VERSION_FOUND, c.expected,
+                                                               Code::UPDATE_FAILED}));
+        const UpdaterEvent* err = first(c.expected);
+        EXPECT_EQ(err->assetId, c.asset.path);
+        EXPECT_FALSE(err->message.empty());
+        if (c.expected == Code::ERROR_DECOMPRESS && c.asset.body == truncatedZip) {
+            EXPECT_NE(err->zipErrorCode, 0);
+        }
+        ASSERT_EQ(updater->getFailedAssets().size(), 1u);
+        EXPECT_EQ(filesUnder(folder), std::vector<std::string>{}) << "no asset, no part file, no manifest";
+        EXPECT_FALSE(fs::exists(root / "evil.txt"));
+        EXPECT_FALSE(fs::exists(root / "evil"));
+        EXPECT_FALSE(fs::exists(root / "outside"));
+        if (c.asset.path.find("evil") != std::string::npos) {
+            EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{"/project.manifest", "/version.manifest"}))
+                << "a refused path is not even fetched";
+        }
+        server.clearRequestCounts();
+    }
+}
+
+TEST_F(ResourceUpdaterTest, FailuresBeforeTheAssetsEndTheRun) {
+    struct Case {
+        const char* name;
+        bool localManifest;
+        const char* localText;  // written as is when not null
+        int versionStatus;
+        const char* manifestBody;
+        int manifestStatus;
+        Code expected;
+        const char* assetId;
+    };
+    const Case cases[] = {
+        {"no local manifest", false, nullptr, 200, "{}", 200, Code::ERROR_NO_LOCAL_MANIFEST, ""},
+        {"unreadable local manifest", true, "{ not json", 200, "{}", 200, Code::ERROR_NO_LOCAL_MANIFEST, ""},
+        {"version file missing", true, nullptr, 404, "{}", 200, Code::ERROR_DOWNLOAD_MANIFEST,
+         ResourceUpdater::VERSION_ID},
+        {"manifest missing", true, nullptr, 200, "{}", 500, Code::ERROR_DOWNLOAD_MANIFEST,
+         ResourceUpdater::MANIFEST_ID},
+        {"manifest not JSON", true, nullptr, 200, "<html>", 200, Code::ERROR_PARSE_MANIFEST,
+         ResourceUpdater::MANIFEST_ID},
+        {"manifest without version", true, nullptr, 200, R"({"assets": {}})", 200, Code::ERROR_PARSE_MANIFEST,
+         ResourceUpdater::MANIFEST_ID},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        fs::remove_all(packaged / "res");
+        if (c.localManifest) {
+            if (c.localText)
+                writeFile(packaged / "res" / "project.manifest", c.localText);
+            else
+                writeLocalManifest(localManifest());
+        }
+        server.setRoute("/version.manifest", {Json{{"version", "3.0"}}.dump(), c.versionStatus});
+        server.setRoute("/project.manifest", {c.manifestBody, c.manifestStatus});
+        makeUpdater(storagePath());
+        updater->update();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(codesOtherThanProgress(), std::vector<Code>{c.expected});
+        EXPECT_EQ(events.back().assetId, c.assetId);
+        EXPECT_FALSE(events.back().message.empty());
+        EXPECT_EQ(updater->getState(), ResourceUpdater::State::FAIL_TO_UPDATE);
+        EXPECT_FALSE(fs::exists(storage / "project.manifest"));
+    }
+}
+
+TEST_F(ResourceUpdaterTest, StoredManifestOfANewerVersionIsTheLocalOne) {
+    const AssetSpec kept{"kept.txt", "kept"};
+    const AssetSpec changedOld{"changed.txt", "old"};
+    const AssetSpec changedNew{"changed.txt", "new"};
+    writeLocalManifest(localManifest({}));  // 1.0.0 without assets
+    writeFile(storage / "project.manifest",
+              manifestJson("1.1.0", {kept, changedOld}, server.url("/version.manifest"),
+                           server.url("/project.manifest"), server.url("/pack/"))
+                  .dump());
+    publish("1.2.0", {kept, changedNew});
+    makeUpdater(storagePath());
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(codesOtherThanProgress(),
+              (std::vector<Code>{Code::NEW_VERSION_FOUND, Code::ASSET_UPDATED, Code::UPDATE_FINISHED}));
+    EXPECT_EQ(first(Code::ASSET_UPDATED)->assetId, "changed.txt");
+    EXPECT_EQ(server.requestCount("/pack/kept.txt"), 0) << "the stored manifest says it is there already";
+
+    // Published version equal to the stored one: nothing to do, the stored manifest stays as it is.
+    const std::string stored = readFile(storage / "project.manifest");
+    events.clear();
+    makeUpdater(storagePath());
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(codesOtherThanProgress(), std::vector<Code>{Code::ALREADY_UP_TO_DATE});
+    EXPECT_EQ(updater->getLocalManifest().getVersion(), "1.2.0");
+    EXPECT_EQ(readFile(storage / "project.manifest"), stored);
+}
+
+TEST_F(ResourceUpdaterTest, FileUrlsWithoutAVersionFile) {
+    const fs::path site = root / "site";
+    const AssetSpec text{"Resouce2/a.txt", "from disk"};
+    const std::string zip = makeZip(root / "z.zip", {{"b.txt", "unpacked"}});
+    const AssetSpec pack{"Resouce2/p.zip", zip, true};
+    const std::string base = "file://" + site.string();
+    writeLocalManifest(manifestJson("1.0.0", {}, "", base + "/project.manifest", base + "/pack"));
+    writeFile(site / "project.manifest", manifestJson("1.0.1", {text, pack}, "", "", base + "/pack").dump());
+    writeFile(site / "pack" / text.path, text.body);
+    writeFile(site / "pack" / pack.path, pack.body);
+    makeUpdater(storagePath());
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::NEW_VERSION_FOUND, Code::ASSET_UPDATED,
+                                                           Code::ASSET_UPDATED, Code::UPDATE_FINISHED}));
+    EXPECT_EQ(filesUnder(storage),
+              (std::vector<std::string>{"Resouce2/a.txt", "Resouce2/b.txt", "project.manifest"}));
+    EXPECT_EQ(readFile(storage / "Resouce2/b.txt"), "unpacked");
+
+    // A missing file behind a file URL is an asset error like a 404.
+    events.clear();
+    fs::remove_all(storage);
+    fs::remove(site / "pack" / text.path);
+    makeUpdater(storagePath());
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::NEW_VERSION_FOUND, Code::ERROR_UPDATING,
+                                                           Code::ASSET_UPDATED, Code::UPDATE_FAILED}));
+}
+
+TEST_F(ResourceUpdaterTest, EventsOfADestroyedUpdaterReachNobody) {
+    writeLocalManifest(localManifest());
+    publish("4.0", {{"a.txt", "a"}});
+    // The manifest never comes: the worker sits in that request, with the version file's events
+    // already posted and not yet delivered (nothing ticks).
+    server.setRoute("/project.manifest", {"", 200, SIZE_MAX, true});
+    makeUpdater(storagePath());
+    std::vector<UpdaterEvent> heard;
+    auto extra = ResourceUpdater::createListener(updater, [&](const UpdaterEvent& e) { heard.push_back(e); });
+    eng::Director::shared().getEventDispatcher().addCustomListener(extra, 5);
+    const std::string eventName = updater->getEventName();
+    updater->update();
+    for (int i = 0; i < 5000 && server.requestCount("/project.manifest") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server.requestCount("/project.manifest"), 1);
+
+    updater = nullptr;  // stops the worker and removes the listeners of its event
+    UpdaterEvent probe;
+    eng::Director::shared().getEventDispatcher().dispatchCustomEvent(eventName, &probe);
+    EXPECT_TRUE(heard.empty()) << "listeners added outside addListener go with the updater too";
+
+    // Even a listener put back under that name hears nothing of what was posted before.
+    eng::Director::shared().getEventDispatcher().addCustomListener(extra, 5);
+    for (int i = 0; i < 30; ++i) eng::Director::shared().tick(1.0 / 30);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ResourceUpdaterTest, CancelledRunDeliversNothingOfWhatItHadPosted) {
+    writeLocalManifest(localManifest());
+    publish("4.0", {{"a.txt", "a"}});
+    server.setRoute("/project.manifest", {"", 200, SIZE_MAX, true});
+    makeUpdater(storagePath());
+    updater->update();
+    for (int i = 0; i < 5000 && server.requestCount("/project.manifest") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server.requestCount("/project.manifest"), 1);
+
+    updater->cancel();
+    EXPECT_FALSE(updater->isWorking());
+    for (int i = 0; i < 30; ++i) eng::Director::shared().tick(1.0 / 30);
+    EXPECT_TRUE(events.empty()) << "the version file's progress was posted before the cancel";
+
+    // The updater can run again afterwards.
+    server.serve("/project.manifest", manifestJson("4.0", {{"a.txt", "a"}}, "", "", server.url("/pack/")).dump());
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(events.back().code, Code::UPDATE_FINISHED);
+}
+
+TEST_F(ResourceUpdaterTest, UpdateWhileWorkingIsIgnored) {
+    writeLocalManifest(localManifest());
+    publish("1.0.0", {});
+    makeUpdater(storagePath());
+    updater->update();
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    for (int i = 0; i < 30; ++i) eng::Director::shared().tick(1.0 / 30);
+    EXPECT_EQ(countEnds(), 1u);
+    EXPECT_EQ(server.requestCount("/version.manifest"), 1);
+}
+
+}  // namespace
