@@ -11,8 +11,9 @@ class Sprite;
 
 // Plays an Animation on a Sprite: frame i shows from its start time (the delay units before it
 // times the delay per unit) until the next one; the duration is the animation's length times its
-// loops. At the end, or when stopped early, the sprite gets back its original picture if the
-// animation restores it, else it keeps the last frame shown.
+// loops. When it ends (stop() after the last frame), the sprite gets back its original picture if
+// the animation restores it, else it keeps the last frame. Removing it from the action manager
+// early (stopAllActions) does not end it: the sprite keeps the frame it shows.
 //
 // An animation without frames takes no time and changes nothing. On a target that is not a
 // Sprite the action runs its time and changes nothing (logged once).
