@@ -1,7 +1,6 @@
 #include "engine/network/Downloader.h"
 
 #include <curl/curl.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -116,8 +115,9 @@ Downloader::Result Downloader::fetchToString(const std::string& url, std::string
     return r;
 }
 
-Downloader::Result Downloader::fetchToFile(const std::string& url, const std::string& path, const Options& options,
-                                           const std::atomic<bool>* cancel, const Progress& progress) {
+Downloader::Result Downloader::fetchToFile(const std::string& url, const std::string& path,
+                                           const Options& options, const std::atomic<bool>* cancel,
+                                           const Progress& progress) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
         Result r;

@@ -13,7 +13,7 @@ namespace eng {
 // low-speed time, so a dead server cannot hold a worker forever; it also stops soon after the
 // cancel flag is raised.
 class Downloader {
-public:
+  public:
     struct Options {
         long connectTimeoutSeconds = 10;
         long lowSpeedLimitBytesPerSecond = 1;
@@ -36,7 +36,7 @@ public:
     static Result fetchToFile(const std::string& url, const std::string& path, const Options& options,
                               const std::atomic<bool>* cancel, const Progress& progress);
 
-private:
+  private:
     using Sink = std::function<bool(const char* data, size_t size)>;
     static Result run(const std::string& url, const Sink& sink, const Options& options,
                       const std::atomic<bool>* cancel, const Progress& progress);

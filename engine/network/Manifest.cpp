@@ -10,7 +10,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* typeName(const Json& j) { return j.type_name(); }
+const char* typeName(const Json& j) {
+    return j.type_name();
+}
 
 // Reads an optional string member; false (with the error) when it is there but not a string.
 bool readString(const Json& obj, const char* key, std::string& out, std::string* error) {
@@ -26,7 +28,8 @@ bool readString(const Json& obj, const char* key, std::string& out, std::string*
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -82,14 +85,18 @@ bool Manifest::parse(std::string_view text, std::string* error) {
             a.md5 = md5->get<std::string>();
             if (auto size = entry.find("size"); size != entry.end() && !size->is_null()) {
                 if (!size->is_number_unsigned()) {
-                    if (error) *error = where + ": \"size\" should be a non-negative integer, found " + size->dump();
+                    if (error)
+                        *error = where + ": \"size\" should be a non-negative integer, found " + size->dump();
                     return false;
                 }
                 a.size = size->get<uint64_t>();
             }
-            if (auto compressed = entry.find("compressed"); compressed != entry.end() && !compressed->is_null()) {
+            if (auto compressed = entry.find("compressed");
+                compressed != entry.end() && !compressed->is_null()) {
                 if (!compressed->is_boolean()) {
-                    if (error) *error = where + ": \"compressed\" should be true or false, found " + compressed->dump();
+                    if (error)
+                        *error =
+                            where + ": \"compressed\" should be true or false, found " + compressed->dump();
                     return false;
                 }
                 a.compressed = compressed->get<bool>();

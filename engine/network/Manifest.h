@@ -56,7 +56,7 @@ struct ManifestAsset {
 // (a bad path does not make the manifest unreadable); the updater refuses such an entry when it
 // gets to it.
 class Manifest {
-public:
+  public:
     // Reads the JSON text. False, with `error` telling what was expected and what was found, when
     // it is not a manifest; the object is then empty.
     bool parse(std::string_view text, std::string* error = nullptr);
@@ -83,7 +83,7 @@ public:
     // Whether a relative path stays inside the folder it is taken from (see above).
     static bool isSafeRelativePath(std::string_view path);
 
-private:
+  private:
     bool _loaded = false;
     std::string _text;
     std::string _version;

@@ -13,7 +13,7 @@ namespace eng {
 //
 //   Md5 m; m.update(chunk1); m.update(chunk2); std::string hex = m.hexDigest();
 class Md5 {
-public:
+  public:
     Md5() { reset(); }
 
     void reset();
@@ -26,7 +26,7 @@ public:
     // Digest of a whole file read in chunks; "" when the file cannot be read.
     static std::string hexOfFile(const std::string& path);
 
-private:
+  private:
     void transform(const uint8_t block[64]);
 
     std::array<uint32_t, 4> _state{};

@@ -33,7 +33,8 @@ std::string withSlash(std::string path) {
 
 bool sameDigest(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -45,7 +46,7 @@ int nextUpdaterId() {
 // Passes on a progress report only when the whole percent changes (or, size unknown, every step),
 // so a fast transfer does not flood the main thread.
 class ProgressGate {
-public:
+  public:
     bool pass(uint64_t received, uint64_t total) {
         const int64_t mark = total ? static_cast<int64_t>(received * 100 / total)
                                    : static_cast<int64_t>(received / kUnknownSizeStep);
@@ -54,7 +55,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int64_t _last = -1;
 };
 
@@ -108,7 +109,8 @@ struct ResourceUpdater::Run {
     }
 
     // A run that ends with an error before any asset was tried.
-    void fail(Code code, std::string assetId, std::string message, const Downloader::Result* transfer = nullptr) {
+    void fail(Code code, std::string assetId, std::string message,
+              const Downloader::Result* transfer = nullptr) {
         log("ResourceUpdater: %s", message.c_str());
         Delivery d;
         d.event.code = code;
@@ -145,13 +147,15 @@ struct ResourceUpdater::Run {
             Downloader::fetchToString(url, text, options, cancel.get(), onProgress, kMaxManifestBytes);
         if (cancelled()) return std::nullopt;
         if (!r.ok) {
-            fail(Code::ERROR_DOWNLOAD_MANIFEST, id, std::string("cannot fetch the ") + what + ": " + r.message, &r);
+            fail(Code::ERROR_DOWNLOAD_MANIFEST, id,
+                 std::string("cannot fetch the ") + what + ": " + r.message, &r);
             return std::nullopt;
         }
         Manifest m;
         std::string error;
         if (!m.parse(text, &error)) {
-            fail(Code::ERROR_PARSE_MANIFEST, id, std::string("the ") + what + " " + url + " is not a manifest: " + error);
+            fail(Code::ERROR_PARSE_MANIFEST, id,
+                 std::string("the ") + what + " " + url + " is not a manifest: " + error);
             return std::nullopt;
         }
         return m;
@@ -182,7 +186,8 @@ struct ResourceUpdater::Run {
         }
         auto packaged = std::make_shared<Manifest>();
         if (!packaged->parse(text, &error)) {
-            fail(Code::ERROR_NO_LOCAL_MANIFEST, "", "the local manifest " + resolved + " is not a manifest: " + error);
+            fail(Code::ERROR_NO_LOCAL_MANIFEST, "",
+                 "the local manifest " + resolved + " is not a manifest: " + error);
             return;
         }
         local = packaged;
@@ -241,17 +246,20 @@ struct ResourceUpdater::Run {
         int zipError = 0;
     };
 
-    AssetOutcome fetchAsset(const ManifestAsset& asset, const std::function<void(uint64_t, uint64_t)>& onProgress) {
+    AssetOutcome fetchAsset(const ManifestAsset& asset,
+                            const std::function<void(uint64_t, uint64_t)>& onProgress) {
         AssetOutcome out;
         if (!Manifest::isSafeRelativePath(asset.path)) {
-            out.message = "asset path \"" + asset.path + "\" would be written outside " + storage + "; refused";
+            out.message =
+                "asset path \"" + asset.path + "\" would be written outside " + storage + "; refused";
             return out;
         }
         const std::string target = storage + asset.path;
         const std::string temp = target + TEMPORARY_SUFFIX;
         std::error_code ec;
         fs::create_directories(fs::path(target).parent_path(), ec);
-        out.transfer = Downloader::fetchToFile(remote->urlForAsset(asset), temp, options, cancel.get(), onProgress);
+        out.transfer =
+            Downloader::fetchToFile(remote->urlForAsset(asset), temp, options, cancel.get(), onProgress);
         if (!out.transfer.ok) {
             fs::remove(temp, ec);
             out.message = "cannot download " + asset.path + ": " + out.transfer.message;
@@ -290,8 +298,8 @@ struct ResourceUpdater::Run {
     void download(std::vector<ManifestAsset> assets) {
         std::error_code ec;
         fs::create_directories(storage, ec);
-        const bool byBytes =
-            !assets.empty() && std::all_of(assets.begin(), assets.end(), [](const auto& a) { return a.size > 0; });
+        const bool byBytes = !assets.empty() && std::all_of(assets.begin(), assets.end(),
+                                                            [](const auto& a) { return a.size > 0; });
         uint64_t totalBytes = 0;
         for (const auto& a : assets) totalBytes += a.size;
 
@@ -302,8 +310,9 @@ struct ResourceUpdater::Run {
             if (cancelled()) return;
             const ManifestAsset& asset = assets[i];
             auto totalPercent = [&](double fileFraction) {
-                const double done = byBytes ? (double(doneBytes) + fileFraction * double(asset.size)) / double(totalBytes)
-                                            : (double(i) + fileFraction) / double(assets.size());
+                const double done =
+                    byBytes ? (double(doneBytes) + fileFraction * double(asset.size)) / double(totalBytes)
+                            : (double(i) + fileFraction) / double(assets.size());
                 return float(std::clamp(done, 0.0, 1.0) * 100.0);
             };
             ProgressGate gate;
@@ -347,7 +356,8 @@ struct ResourceUpdater::Run {
     void finish(size_t tried, std::vector<ManifestAsset> failed) {
         Delivery d;
         d.last = true;
-        if (failed.empty() && !FileUtils::shared().writeStringToFile(remote->getText(), storage + STORED_MANIFEST_NAME))
+        if (failed.empty() &&
+            !FileUtils::shared().writeStringToFile(remote->getText(), storage + STORED_MANIFEST_NAME))
             d.event.message = "cannot store the manifest in " + storage;
         if (failed.empty() && d.event.message.empty()) {
             d.event.code = Code::UPDATE_FINISHED;
@@ -359,7 +369,8 @@ struct ResourceUpdater::Run {
         } else {
             d.event.code = Code::UPDATE_FAILED;
             if (d.event.message.empty()) {
-                d.event.message = std::to_string(failed.size()) + " of " + std::to_string(tried) + " assets failed:";
+                d.event.message =
+                    std::to_string(failed.size()) + " of " + std::to_string(tried) + " assets failed:";
                 for (const auto& a : failed) d.event.message += " " + a.path;
             }
             log("ResourceUpdater: %s", d.event.message.c_str());
@@ -371,7 +382,8 @@ struct ResourceUpdater::Run {
     }
 };
 
-RefPtr<ResourceUpdater> ResourceUpdater::create(const std::string& manifestName, const std::string& storagePath) {
+RefPtr<ResourceUpdater> ResourceUpdater::create(const std::string& manifestName,
+                                                const std::string& storagePath) {
     return RefPtr<ResourceUpdater>(new ResourceUpdater(manifestName, storagePath));
 }
 
@@ -457,7 +469,8 @@ void ResourceUpdater::deliver(Delivery& d) {
         const std::vector<std::string> present = files.getSearchPaths();
         for (const std::string& p : d.searchPaths) {
             if (!Manifest::isSafeRelativePath(p)) {
-                log("ResourceUpdater: search path \"%s\" leaves %s; not added", p.c_str(), _storagePath.c_str());
+                log("ResourceUpdater: search path \"%s\" leaves %s; not added", p.c_str(),
+                    _storagePath.c_str());
                 continue;
             }
             const std::string full = withSlash(_storagePath + p);
@@ -468,8 +481,8 @@ void ResourceUpdater::deliver(Delivery& d) {
     Director::shared().getEventDispatcher().dispatchCustomEvent(_eventName, &d.event);
 }
 
-RefPtr<CustomEventListener> ResourceUpdater::createListener(const ResourceUpdater* updater,
-                                                            std::function<void(const UpdaterEvent&)> callback) {
+RefPtr<CustomEventListener> ResourceUpdater::createListener(
+    const ResourceUpdater* updater, std::function<void(const UpdaterEvent&)> callback) {
     if (!updater) return nullptr;
     return CustomEventListener::create(updater->getEventName(), [cb = std::move(callback)](CustomEvent& e) {
         if (cb && e.userData) cb(*static_cast<const UpdaterEvent*>(e.userData));

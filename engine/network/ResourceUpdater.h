@@ -72,7 +72,7 @@ struct UpdaterEvent {
 // every listener of its event name, and events it had already posted reach nobody. A listener must
 // not hold a reference to its updater (that would keep both alive).
 class ResourceUpdater : public Ref {
-public:
+  public:
     enum class State {
         UNCHECKED,             // made, not started
         DOWNLOADING_VERSION,   // reading the local manifest, fetching the version file
@@ -125,7 +125,7 @@ public:
     // Registers a listener of this updater with the Director's event dispatcher.
     void addListener(CustomEventListener* listener, int fixedPriority);
 
-private:
+  private:
     struct Delivery;
     struct Run;
 

@@ -29,8 +29,8 @@ bool listEntries(unzFile z, std::vector<Entry>& out, ZipArchive::Result& r, cons
         err = unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0);
         if (err != UNZ_OK) break;
         std::string name(info.size_filename, '\0');
-        err = unzGetCurrentFileInfo64(z, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
-                                      0);
+        err = unzGetCurrentFileInfo64(z, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                      nullptr, 0);
         if (err != UNZ_OK) break;
         Entry e;
         e.directory = !name.empty() && name.back() == '/';
@@ -50,7 +50,8 @@ bool unpackCurrent(unzFile z, const std::string& temp, const std::string& entry,
     int err = unzOpenCurrentFile(z);
     if (err != UNZ_OK) {
         r.zipError = err;
-        r.message = "cannot open entry \"" + entry + "\" of " + archive + " (zip error " + std::to_string(err) + ")";
+        r.message =
+            "cannot open entry \"" + entry + "\" of " + archive + " (zip error " + std::to_string(err) + ")";
         return false;
     }
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(temp.c_str(), "wb"), &std::fclose);

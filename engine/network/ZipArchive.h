@@ -8,7 +8,7 @@ namespace eng {
 
 // Unpacks zip archives that come from outside.
 class ZipArchive {
-public:
+  public:
     struct Result {
         bool ok = false;
         int zipError = 0;     // the zip library's error code, 0 when the fault is not the library's

@@ -46,7 +46,8 @@ TEST(Md5, MatchesTheReferenceDigests) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
         // 55, 56 and 64 bytes: the lengths where the padding needs one block or two.
@@ -131,7 +132,7 @@ TEST(Manifest, VersionsCompareAsDottedNumbers) {
         int expected;
     };
     const Case cases[] = {
-        {"1.0.0", "1.0.0", 0}, {"1.2", "1.2.0", 0},  {"1.10", "1.9", 1},     {"1.0.9", "1.0.10", -1},
+        {"1.0.0", "1.0.0", 0}, {"1.2", "1.2.0", 0}, {"1.10", "1.9", 1},     {"1.0.9", "1.0.10", -1},
         {"2", "1.99.99", 1},   {"0.1", "0.0.9", 1}, {"1.0.1b", "1.0.1", 0}, {"10.0", "9.9", 1},
     };
     for (const Case& c : cases) {
@@ -146,9 +147,12 @@ TEST(Manifest, OnlyPathsThatStayInsideTheFolderAreSafe) {
         bool safe;
     };
     const Case cases[] = {
-        {"a.txt", true},        {"Resouce2/images/a.png", true}, {"./a.txt", true},  {"a..b/c", true},
-        {"", false},            {"/etc/passwd", false},          {"../evil", false}, {"a/../../evil", false},
-        {"a/..", false},        {"..", false},                   {"a\\..\\b", false}, {"C:/evil", false},
+        {"a.txt", true},     {"Resouce2/images/a.png", true},
+        {"./a.txt", true},   {"a..b/c", true},
+        {"", false},         {"/etc/passwd", false},
+        {"../evil", false},  {"a/../../evil", false},
+        {"a/..", false},     {"..", false},
+        {"a\\..\\b", false}, {"C:/evil", false},
     };
     for (const Case& c : cases) EXPECT_EQ(Manifest::isSafeRelativePath(c.path), c.safe) << c.path;
 }
@@ -180,7 +184,8 @@ std::vector<std::string> filesUnder(const fs::path& dir) {
 }
 
 // Builds a zip archive with minizip, entries stored as named (unsafe names included).
-std::string makeZip(const fs::path& scratch, const std::vector<std::pair<std::string, std::string>>& entries) {
+std::string makeZip(const fs::path& scratch,
+                    const std::vector<std::pair<std::string, std::string>>& entries) {
     fs::create_directories(scratch.parent_path());
     zipFile zf = zipOpen(scratch.c_str(), APPEND_STATUS_CREATE);
     EXPECT_NE(zf, nullptr);
@@ -208,9 +213,9 @@ struct AssetSpec {
     std::string md5;  // what the manifest says; the body's digest when empty
 };
 
-Json manifestJson(const std::string& version, const std::vector<AssetSpec>& assets, const std::string& versionUrl,
-                  const std::string& manifestUrl, const std::string& packageUrl,
-                  const std::vector<std::string>& searchPaths = {}) {
+Json manifestJson(const std::string& version, const std::vector<AssetSpec>& assets,
+                  const std::string& versionUrl, const std::string& manifestUrl,
+                  const std::string& packageUrl, const std::vector<std::string>& searchPaths = {}) {
     Json j;
     j["version"] = version;
     if (!versionUrl.empty()) j["remoteVersionUrl"] = versionUrl;
@@ -236,13 +241,15 @@ bool isEndOfRun(Code c) {
         case Code::ERROR_PARSE_MANIFEST:
         case Code::ALREADY_UP_TO_DATE:
         case Code::UPDATE_FINISHED:
-        case Code::UPDATE_FAILED: return true;
-        default: return false;
+        case Code::UPDATE_FAILED:
+            return true;
+        default:
+            return false;
     }
 }
 
 class ResourceUpdaterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Director::shared().reset();
         eng::setLogToStderr(false);
@@ -294,7 +301,8 @@ protected:
 
     void makeUpdater(const std::string& storageFolder) {
         updater = ResourceUpdater::create("res/project.manifest", storageFolder);
-        auto l = ResourceUpdater::createListener(updater, [this](const UpdaterEvent& e) { events.push_back(e); });
+        auto l =
+            ResourceUpdater::createListener(updater, [this](const UpdaterEvent& e) { events.push_back(e); });
         updater->addListener(l, 1);
     }
 
@@ -366,9 +374,9 @@ TEST_F(ResourceUpdaterTest, VersionFileNotNewerMeansUpToDateWithoutFetchingTheMa
 }
 
 TEST_F(ResourceUpdaterTest, NewVersionDownloadsChangedAssetsUnpacksTheArchiveAndStoresTheManifest) {
-    const std::string zip = makeZip(root / "scratch.zip", {{"images/a.png", std::string(3000, 'A')},
-                                                          {"images/sub/", ""},
-                                                          {"images/sub/b.png", "bee"}});
+    const std::string zip =
+        makeZip(root / "scratch.zip",
+                {{"images/a.png", std::string(3000, 'A')}, {"images/sub/", ""}, {"images/sub/b.png", "bee"}});
     const AssetSpec story{"Resouce2/story.txt", std::string(1000, 's')};
     const AssetSpec images{"Resouce2/images.zip", zip, true};
     const AssetSpec same{"Resouce2/same.txt", "unchanged"};
@@ -378,9 +386,8 @@ TEST_F(ResourceUpdaterTest, NewVersionDownloadsChangedAssetsUnpacksTheArchiveAnd
     updater->update();
     ASSERT_TRUE(runToEnd());
 
-    EXPECT_EQ(codesOtherThanProgress(),
-              (std::vector<Code>{Code::NEW_VERSION_FOUND, Code::ASSET_UPDATED, Code::ASSET_UPDATED,
-                                 Code::UPDATE_FINISHED}));
+    EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::NEW_VERSION_FOUND, Code::ASSET_UPDATED,
+                                                           Code::ASSET_UPDATED, Code::UPDATE_FINISHED}));
     EXPECT_EQ(first(Code::ASSET_UPDATED)->assetId, story.path);
     // By bytes: the first asset is 1000 of the 1000 + zip bytes to fetch.
     EXPECT_NEAR(first(Code::ASSET_UPDATED)->percent, 100.0 * 1000 / double(1000 + zip.size()), 0.01);
@@ -408,8 +415,8 @@ TEST_F(ResourceUpdaterTest, NewVersionDownloadsChangedAssetsUnpacksTheArchiveAnd
     EXPECT_EQ(readFile(storage / "Resouce2/images/a.png"), std::string(3000, 'A'));
     EXPECT_EQ(readFile(storage / "Resouce2/images/sub/b.png"), "bee");
     EXPECT_EQ(filesUnder(storage),
-              (std::vector<std::string>{"Resouce2/images/a.png", "Resouce2/images/sub/b.png", "Resouce2/story.txt",
-                                        "project.manifest"}))
+              (std::vector<std::string>{"Resouce2/images/a.png", "Resouce2/images/sub/b.png",
+                                        "Resouce2/story.txt", "project.manifest"}))
         << "the archive is deleted, no temporary file is left, the unchanged asset is not fetched";
     EXPECT_EQ(server.requestCount("/pack/Resouce2/same.txt"), 0);
     EXPECT_EQ(readFile(storage / "project.manifest"), remoteText);
@@ -445,7 +452,8 @@ TEST_F(ResourceUpdaterTest, MissingAssetFailsThenDownloadFailedAssetsFetchesOnly
     EXPECT_EQ(updater->getState(), ResourceUpdater::State::FAIL_TO_UPDATE);
     ASSERT_EQ(updater->getFailedAssets().size(), 1u);
     EXPECT_EQ(updater->getFailedAssets()[0].path, "late.txt");
-    EXPECT_EQ(filesUnder(storage), std::vector<std::string>{"good.txt"}) << "no manifest while an asset is missing";
+    EXPECT_EQ(filesUnder(storage), std::vector<std::string>{"good.txt"})
+        << "no manifest while an asset is missing";
 
     server.serve("/pack/late.txt", late.body);
     events.clear();
@@ -493,7 +501,8 @@ TEST_F(ResourceUpdaterTest, BadAssetsAreRefusedAndLeaveNothingBehind) {
     std::string truncatedZip = makeZip(root / "z2.zip", {{"fine.txt", std::string(5000, 'f')}});
     truncatedZip.resize(truncatedZip.size() / 2);
     const std::string climbingZip = makeZip(root / "z3.zip", {{"fine.txt", "fine"}, {"../evil", "evil"}});
-    const std::string absoluteZip = makeZip(root / "z4.zip", {{"fine.txt", "fine"}, {outsideAbsolute, "evil"}});
+    const std::string absoluteZip =
+        makeZip(root / "z4.zip", {{"fine.txt", "fine"}, {outsideAbsolute, "evil"}});
     const std::string body(200000, 'b');
 
     struct Case {
@@ -503,15 +512,23 @@ TEST_F(ResourceUpdaterTest, BadAssetsAreRefusedAndLeaveNothingBehind) {
         Code expected;
     };
     const Case cases[] = {
-        {"md5 mismatch", {"a.txt", "the real body", false, Md5::hexOf("another body")}, {"the real body"},
+        {"md5 mismatch",
+         {"a.txt", "the real body", false, Md5::hexOf("another body")},
+         {"the real body"},
          Code::ERROR_UPDATING},
         {"path climbing out", {"../evil.txt", "evil"}, {"evil"}, Code::ERROR_UPDATING},
         {"absolute path", {(root / "outside" / "evil.txt").string(), "evil"}, {"evil"}, Code::ERROR_UPDATING},
         {"server closes mid-file", {"big.bin", body}, {body, 200, 70000}, Code::ERROR_UPDATING},
         {"truncated archive", {"pack.zip", truncatedZip, true}, {truncatedZip}, Code::ERROR_DECOMPRESS},
-        {"archive entry climbing out", {"pack.zip", climbingZip, true}, {climbingZip}, Code::ERROR_DECOMPRESS},
+        {"archive entry climbing out",
+         {"pack.zip", climbingZip, true},
+         {climbingZip},
+         Code::ERROR_DECOMPRESS},
         {"archive entry absolute", {"pack.zip", absoluteZip, true}, {absoluteZip}, Code::ERROR_DECOMPRESS},
-        {"archive md5 mismatch", {"pack.zip", goodZip, true, Md5::hexOf("x")}, {goodZip}, Code::ERROR_UPDATING},
+        {"archive md5 mismatch",
+         {"pack.zip", goodZip, true, Md5::hexOf("x")},
+         {goodZip},
+         Code::ERROR_UPDATING},
     };
     writeLocalManifest(localManifest());
     int n = 0;
@@ -524,8 +541,8 @@ TEST_F(ResourceUpdaterTest, BadAssetsAreRefusedAndLeaveNothingBehind) {
         makeUpdater(folder.string());
         updater->update();
         ASSERT_TRUE(runToEnd());
-        EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::NEW_VERSION_FOUND, c.expected,
-                                                               Code::UPDATE_FAILED}));
+        EXPECT_EQ(codesOtherThanProgress(),
+                  (std::vector<Code>{Code::NEW_VERSION_FOUND, c.expected, Code::UPDATE_FAILED}));
         const UpdaterEvent* err = first(c.expected);
         EXPECT_EQ(err->assetId, c.asset.path);
         EXPECT_FALSE(err->message.empty());
@@ -538,7 +555,8 @@ TEST_F(ResourceUpdaterTest, BadAssetsAreRefusedAndLeaveNothingBehind) {
         EXPECT_FALSE(fs::exists(root / "evil"));
         EXPECT_FALSE(fs::exists(root / "outside"));
         if (c.asset.path.find("evil") != std::string::npos) {
-            EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{"/project.manifest", "/version.manifest"}))
+            EXPECT_EQ(server.requestedPaths(),
+                      (std::vector<std::string>{"/project.manifest", "/version.manifest"}))
                 << "a refused path is not even fetched";
         }
         server.clearRequestCounts();
@@ -694,7 +712,8 @@ TEST_F(ResourceUpdaterTest, CancelledRunDeliversNothingOfWhatItHadPosted) {
     EXPECT_TRUE(events.empty()) << "the version file's progress was posted before the cancel";
 
     // The updater can run again afterwards.
-    server.serve("/project.manifest", manifestJson("4.0", {{"a.txt", "a"}}, "", "", server.url("/pack/")).dump());
+    server.serve("/project.manifest",
+                 manifestJson("4.0", {{"a.txt", "a"}}, "", "", server.url("/pack/")).dump());
     updater->update();
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(events.back().code, Code::UPDATE_FINISHED);

@@ -31,10 +31,14 @@ bool sendAll(int fd, const char* data, size_t size) {
 
 const char* reasonOf(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -48,7 +52,8 @@ LocalHttpServer::LocalHttpServer() {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (::bind(_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(_listenFd, 8) != 0 ||
+    if (::bind(_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(_listenFd, 8) != 0 ||
         ::getsockname(_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         ::close(_listenFd);
         _listenFd = -1;
@@ -148,9 +153,10 @@ void LocalHttpServer::handle(int fd) {
         }
         return;
     }
-    std::string response = "HTTP/1.1 " + std::to_string(route.status) + " " + reasonOf(route.status) +
-                           "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                           std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
+    std::string response =
+        "HTTP/1.1 " + std::to_string(route.status) + " " + reasonOf(route.status) +
+        "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(route.body.size()) +
+        "\r\nConnection: close\r\n\r\n";
     response.append(route.body, 0, std::min(route.closeAfter, route.body.size()));
     sendAll(fd, response.data(), response.size());
     ::shutdown(fd, SHUT_WR);

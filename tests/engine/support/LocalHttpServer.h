@@ -18,7 +18,7 @@ namespace testsupport {
 // picks, and stops when destroyed (and by itself after a minute at the latest, so a forgotten
 // server cannot outlive a hung test for long).
 class LocalHttpServer {
-public:
+  public:
     struct Route {
         Route(std::string b = {}, int s = 200, size_t close = SIZE_MAX, bool h = false)
             : body(std::move(b)), status(s), closeAfter(close), hold(h) {}
@@ -50,7 +50,7 @@ public:
     std::vector<std::string> requestedPaths() const;
     void clearRequestCounts();
 
-private:
+  private:
     void loop();
     void handle(int fd);
 
