@@ -11,8 +11,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 namespace eng {
 
@@ -39,6 +41,8 @@ nlohmann::ordered_json dumpNode(const Node& node) {
     j["size"] = {node.getContentSize().width, node.getContentSize().height};
     j["visible"] = node.isVisible();
     j["opacity"] = node.getOpacity();
+    if (const auto* label = dynamic_cast<const Label*>(&node)) j["text"] = label->getString();
+    if (const auto* sprite = dynamic_cast<const Sprite*>(&node)) j["picture"] = sprite->getPictureName();
     const auto& children = node.getChildrenInDrawOrder();
     if (!children.empty()) {
         auto& list = j["children"] = nlohmann::ordered_json::array();

@@ -108,6 +108,7 @@ struct GlRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glViewport(static_cast<GLint>(t.viewport.origin.x), static_cast<GLint>(t.viewport.origin.y),
                    static_cast<GLsizei>(t.viewport.size.width), static_cast<GLsizei>(t.viewport.size.height));
+        glEnable(GL_SCISSOR_TEST);
         applyScissor();
     }
 
@@ -228,24 +229,26 @@ uint32_t GlRenderer::textureFor(Texture2D* t) {
     if (!t) return m.white;
     GLuint handle = t->getBackendHandle();
     if (handle && t->getBackendVersion() == t->getPixelsVersion()) return handle;
-    // A render target that was drawn into holds its picture on the GPU only; its CPU pixels are
-    // uploaded only while it was never drawn.
-    if (handle && m.painters.isGpuOnly(handle)) return handle;
     const std::vector<uint8_t>* px = t->loadPixels();
     if (!px) return 0;
     if (handle == m.batch.texture) flush();
-    if (!handle) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (handle) {
+        // A texture keeps its size for life: new pixels replace the old in place.
+        glBindTexture(GL_TEXTURE_2D, handle);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->getPixelsWide(), t->getPixelsHigh(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        px->data());
+    } else {
         glGenTextures(1, &handle);
         m.uploaded[handle] = t;
+        glBindTexture(GL_TEXTURE_2D, handle);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->getPixelsWide(), t->getPixelsHigh(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, px->data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    glBindTexture(GL_TEXTURE_2D, handle);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->getPixelsWide(), t->getPixelsHigh(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 px->data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t->setBackendHandle(handle, t->getPixelsVersion());
     // Picture files can be decoded again when needed; keeping them twice costs memory.
     if (t->getSource() == Texture2D::Source::File) t->dropFilePixels();
@@ -355,8 +358,19 @@ void GlRenderer::pushTarget(uint32_t fbo, int fbWidth, int fbHeight, const Rect&
 
 void GlRenderer::popTarget() {
     flush();
-    _impl->targets.pop_back();
-    if (!_impl->targets.empty()) _impl->bindTarget();
+    if (!_impl->targets.empty()) _impl->targets.pop_back();
+    if (!_impl->targets.empty())
+        _impl->bindTarget();
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Rect GlRenderer::currentViewport() const {
+    return _impl->targets.empty() ? Rect() : _impl->targets.back().viewport;
+}
+
+Size GlRenderer::currentArea() const {
+    return _impl->targets.empty() ? Director::shared().getWinSize() : _impl->targets.back().area;
 }
 
 void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps) {
@@ -383,6 +397,8 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
         // A cross-fade: the incoming scene is drawn whole into a buffer, then laid over the
         // outgoing one with the transition's progress as its opacity.
         outgoing->visit(*this, identity);
+        m.painters.endFrame();
+        flush();
         int w = std::max(1, static_cast<int>(viewport.size.width));
         int h = std::max(1, static_cast<int>(viewport.size.height));
         if (!m.fadeFbo || m.fadeW != w || m.fadeH != h) {
@@ -403,6 +419,7 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         running->visit(*this, identity);
+        m.painters.endFrame();
         popTarget();
         auto alpha = static_cast<uint8_t>(std::lround(std::clamp(d.getTransitionProgress(), 0.f, 1.f) * 255));
         Size s = d.getWinSize();
@@ -412,6 +429,7 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
     } else {
         d.drawScene(*this);
     }
+    m.painters.endFrame();
     flush();
     _lastStats = m.stats;
     if (statsFps >= 0) {
@@ -419,7 +437,6 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
         flush();
     }
     while (!m.targets.empty()) popTarget();
-    m.painters.endFrame();
     glDisable(GL_SCISSOR_TEST);
 }
 

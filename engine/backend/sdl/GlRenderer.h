@@ -71,6 +71,9 @@ public:
     // fills `viewport` (pixels) of it.
     void pushTarget(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, const Size& area);
     void popTarget();
+    // The innermost target's viewport (pixels) and area (coordinates); the design area when none.
+    Rect currentViewport() const;
+    Size currentArea() const;
 
     struct Impl;
 

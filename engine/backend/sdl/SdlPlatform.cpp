@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "engine/backend/Letterbox.h"
 #include "engine/backend/sdl/Gl.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/base/Log.h"
@@ -51,12 +52,7 @@ struct SdlPlatform::Impl {
     }
 
     // The design area's place in the drawable, in pixels, origin bottom-left.
-    Rect viewport(int fbW, int fbH) const {
-        Size design = Director::shared().getWinSize();
-        float scale = std::min(fbW / design.width, fbH / design.height);
-        float w = std::floor(design.width * scale + 0.5f), h = std::floor(design.height * scale + 0.5f);
-        return {std::floor((fbW - w) / 2), std::floor((fbH - h) / 2), w, h};
-    }
+    Rect viewport(int fbW, int fbH) const { return letterboxViewport(fbW, fbH, Director::shared().getWinSize()); }
 
     void drawableSize(int& w, int& h) const {
         SDL_GL_GetDrawableSize(window, &w, &h);
@@ -72,8 +68,7 @@ struct SdlPlatform::Impl {
         if (winW <= 0 || winH <= 0) return false;
         float px = wx * fbW / winW, py = fbH - wy * fbH / winH;
         Rect vp = viewport(fbW, fbH);
-        Size design = Director::shared().getWinSize();
-        out = {(px - vp.origin.x) * design.width / vp.size.width, (py - vp.origin.y) * design.height / vp.size.height};
+        out = drawableToDesign({px, py}, vp, Director::shared().getWinSize());
         return vp.containsPoint({px, py});
     }
 
@@ -227,11 +222,14 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(Kind kind, std::string& error) 
     log("video: %s, %s (%s)", kind == Kind::Window ? "window" : "offscreen",
         reinterpret_cast<const char*>(glGetString(GL_VERSION)),
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    SdlPlatform* self = p.get();
-    Director::shared().setCaptureHandler(
-        [self](const std::string& path, Director::CaptureDone done) { self->capture(path, std::move(done)); });
+    p->installCaptureHandler();
     p->_impl->lastFrame = SDL_GetPerformanceCounter();
     return p;
+}
+
+void SdlPlatform::installCaptureHandler() {
+    Director::shared().setCaptureHandler(
+        [this](const std::string& path, Director::CaptureDone done) { capture(path, std::move(done)); });
 }
 
 SdlPlatform::Kind SdlPlatform::getKind() const { return _impl->kind; }

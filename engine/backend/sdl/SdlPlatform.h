@@ -33,6 +33,10 @@ public:
     // application sets both while it launches).
     void applyViewSettings();
 
+    // Makes Director::captureScreen render through this platform (done when it is made; again
+    // after Director::reset, which forgets it). A HostRunner installs its own, which comes here too.
+    void installCaptureHandler();
+
     // Whether a display is there to open windows on (an X11 or Wayland session).
     static bool hasDisplay();
 

@@ -1,0 +1,351 @@
+#include "engine/backend/sdl/TextPainter.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <cmath>
+#include <vector>
+
+#include "engine/backend/sdl/Gl.h"
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLProgram.h"
+#include "engine/scene/Label.h"
+#include "engine/text/Unicode.h"
+
+namespace eng {
+namespace {
+
+// The glyph atlas: one RGBA texture, white letters in the alpha channel, filled shelf by shelf.
+constexpr int kAtlasSize = 2048;
+constexpr int kAtlasPadding = 1;
+// Sizes are rasterised in whole pixels; a size beyond this is drawn scaled from it.
+constexpr int kMaxPixelSize = 256;
+// The glow: a wide soft outline in the glow colour, at this share of its opacity.
+constexpr float kGlowAlpha = 0.6f;
+// The stand-in font when nothing else is known (the frame statistics).
+constexpr const char* kOverlayFontName = "(overlay)";
+
+uint8_t mul(uint8_t a, uint8_t b) { return static_cast<uint8_t>((unsigned(a) * unsigned(b) + 127) / 255); }
+
+Color4B scaled(const Color4B& c, uint8_t opacity) { return {c.r, c.g, c.b, mul(c.a, opacity)}; }
+
+bool contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+}  // namespace
+
+struct TextPainter::Font {
+    TTF_Font* ttf = nullptr;
+    int outline = 0;
+    int ascent = 0;
+    std::unordered_map<char32_t, Glyph> glyphs;
+};
+
+struct TextPainter::Impl {
+    GlRenderer* renderer = nullptr;
+    bool ttfReady = false;
+    FcConfig* fc = nullptr;
+
+    GLuint atlas = 0;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+
+    // Fonts by file, face, size and outline.
+    std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
+    // Font files that could not be opened (logged once each).
+    std::unordered_set<std::string> unopenable;
+    // Names already reported as substituted; the stand-in for each family kind.
+    std::unordered_set<std::string> substituted;
+    std::unordered_map<std::string, std::pair<std::string, int>> fallbacks;
+
+    std::vector<char32_t> overlayText;
+
+    void resetAtlas() {
+        if (!atlas) glGenTextures(1, &atlas);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        std::vector<uint8_t> clear(size_t(kAtlasSize) * kAtlasSize * 4, 0);
+        for (size_t i = 0; i < clear.size(); i += 4) clear[i] = clear[i + 1] = clear[i + 2] = 255;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        shelfX = shelfY = shelfH = 0;
+        for (auto& [key, f] : fonts) f->glyphs.clear();
+    }
+
+    // A place for w x h pixels; false when the atlas is full.
+    bool allocate(int w, int h, int& x, int& y) {
+        if (w + kAtlasPadding > kAtlasSize || h + kAtlasPadding > kAtlasSize) return false;
+        if (shelfX + w + kAtlasPadding > kAtlasSize) {
+            shelfY += shelfH;
+            shelfX = 0;
+            shelfH = 0;
+        }
+        if (shelfY + h + kAtlasPadding > kAtlasSize) return false;
+        x = shelfX;
+        y = shelfY;
+        shelfX += w + kAtlasPadding;
+        shelfH = std::max(shelfH, h + kAtlasPadding);
+        return true;
+    }
+
+    std::pair<std::string, int> fallback(const std::string& name) {
+        // Story text is set in a Mincho face, everything else in a Gothic one; the stand-in follows.
+        const bool serif = contains(name, "Mincho") || contains(name, "mincho");
+        const bool heavy = contains(name, "Heavy") || contains(name, "Bold");
+        const std::string kind = std::string(serif ? "serif" : "sans-serif") + (heavy ? ":weight=bold" : "");
+        auto it = fallbacks.find(kind);
+        if (it != fallbacks.end()) return it->second;
+        std::pair<std::string, int> found{"", 0};
+        if (fc) {
+            FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>((kind + ":lang=ja").c_str()));
+            FcConfigSubstitute(fc, pat, FcMatchPattern);
+            FcDefaultSubstitute(pat);
+            FcResult result = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(fc, pat, &result);
+            if (match) {
+                FcChar8* file = nullptr;
+                int index = 0;
+                if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+                    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+                    found = {reinterpret_cast<const char*>(file), index};
+                }
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(pat);
+        }
+        fallbacks[kind] = found;
+        return found;
+    }
+};
+
+TextPainter::TextPainter() : _impl(std::make_unique<Impl>()) {}
+
+TextPainter::~TextPainter() {
+    for (auto& [key, f] : _impl->fonts)
+        if (f->ttf) TTF_CloseFont(f->ttf);
+    _impl->fonts.clear();
+    if (_impl->ttfReady) TTF_Quit();
+    if (_impl->fc) FcConfigDestroy(_impl->fc);
+}
+
+bool TextPainter::init(GlRenderer& renderer, std::string& error) {
+    _impl->renderer = &renderer;
+    if (!_impl->ttfReady) {
+        if (TTF_Init() != 0) {
+            error = std::string("SDL_ttf: ") + TTF_GetError();
+            return false;
+        }
+        _impl->ttfReady = true;
+    }
+    if (!_impl->fc) _impl->fc = FcInitLoadConfigAndFonts();
+    _impl->resetAtlas();
+    return true;
+}
+
+void TextPainter::releaseGl() {
+    if (_impl->atlas) glDeleteTextures(1, &_impl->atlas);
+    _impl->atlas = 0;
+    for (auto& [key, f] : _impl->fonts) f->glyphs.clear();
+}
+
+std::string TextPainter::fallbackFor(const std::string& name, int* faceIndex) {
+    auto [file, index] = _impl->fallback(name);
+    if (faceIndex) *faceIndex = index;
+    return file;
+}
+
+TextPainter::Font* TextPainter::font(const std::string& name, const std::string& resolvedPath, float pixelSize,
+                                     int outline) {
+    Impl& m = *_impl;
+    std::string file = resolvedPath;
+    int index = 0;
+    if (file.empty() || m.unopenable.count(file)) {
+        auto fb = m.fallback(name);
+        if (fb.first.empty()) {
+            if (m.substituted.insert(name).second)
+                log("font: \"%s\" not found and no installed font can stand in; its text is not drawn", name.c_str());
+            return nullptr;
+        }
+        if (m.substituted.insert(name).second && name != kOverlayFontName)
+            log("font: \"%s\" not found in the data; drawing it with %s", name.c_str(), fb.first.c_str());
+        file = fb.first;
+        index = fb.second;
+    }
+    const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxPixelSize);
+    outline = std::clamp(outline, 0, size);
+    std::string key = file + '#' + std::to_string(index) + '@' + std::to_string(size) + '/' + std::to_string(outline);
+    auto it = m.fonts.find(key);
+    if (it != m.fonts.end()) return it->second.get();
+
+    TTF_Font* ttf = TTF_OpenFontIndex(file.c_str(), size, index);
+    if (!ttf) {
+        if (m.unopenable.insert(file).second) log("font: cannot open \"%s\": %s", file.c_str(), TTF_GetError());
+        if (!resolvedPath.empty() && file == resolvedPath) return font(name, "", pixelSize, outline);
+        return nullptr;
+    }
+    TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(ttf, outline);
+    auto f = std::make_unique<Font>();
+    f->ttf = ttf;
+    f->outline = outline;
+    f->ascent = TTF_FontAscent(ttf);
+    Font* out = f.get();
+    m.fonts[key] = std::move(f);
+    return out;
+}
+
+const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
+    Impl& m = *_impl;
+    auto it = f.glyphs.find(cp);
+    if (it != f.glyphs.end()) return &it->second;
+
+    Glyph g;
+    g.texture = m.atlas;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (cp > 0x10FFFF || !TTF_GlyphIsProvided32(f.ttf, uint32_t(cp)) ||
+        TTF_GlyphMetrics32(f.ttf, uint32_t(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) {
+        f.glyphs[cp] = g;  // blank: nothing to draw
+        return &f.glyphs[cp];
+    }
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(f.ttf, uint32_t(cp), SDL_Color{255, 255, 255, 255});
+    if (s && s->w > 0 && s->h > 0) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A bytes
+        int x = 0, y = 0;
+        if (rgba && !m.allocate(rgba->w, rgba->h, x, y)) {
+            // Full: start again. Glyphs already batched this frame go out first.
+            m.renderer->flush();
+            m.resetAtlas();
+            m.allocate(rgba->w, rgba->h, x, y);
+        }
+        if (rgba) {
+            glBindTexture(GL_TEXTURE_2D, m.atlas);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            std::vector<uint8_t> rows(size_t(rgba->w) * size_t(rgba->h) * 4);
+            for (int r = 0; r < rgba->h; ++r) {
+                const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + r * rgba->pitch;
+                uint8_t* dst = &rows[size_t(r) * size_t(rgba->w) * 4];
+                for (int c = 0; c < rgba->w; ++c) {
+                    dst[c * 4 + 0] = dst[c * 4 + 1] = dst[c * 4 + 2] = 255;
+                    dst[c * 4 + 3] = src[c * 4 + 3];
+                }
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+            g.u0 = float(x) / kAtlasSize;
+            g.v0 = float(y) / kAtlasSize;
+            g.u1 = float(x + rgba->w) / kAtlasSize;
+            g.v1 = float(y + rgba->h) / kAtlasSize;
+            g.width = float(rgba->w);
+            g.height = float(rgba->h);
+            // SDL_ttf puts the pen left of the picture's edge by the glyph's overhang and below
+            // its top by the ascent, both widened by the outline.
+            g.originX = float(std::max(0, -minx) + f.outline);
+            g.originY = float(f.ascent + f.outline);
+            g.blank = false;
+            SDL_FreeSurface(rgba);
+        }
+    }
+    if (s) SDL_FreeSurface(s);
+    f.glyphs[cp] = g;
+    return &f.glyphs[cp];
+}
+
+void TextPainter::drawGlyph(const Glyph& g, const Affine& world, Vec2 pen, const Color4B& color) {
+    if (g.blank || color.a == 0) return;
+    const float left = pen.x - g.originX, top = pen.y + g.originY;
+    const float right = left + g.width, bottom = top - g.height;
+    const Vec2 pos[4] = {world.apply({left, bottom}), world.apply({right, bottom}), world.apply({left, top}),
+                         world.apply({right, top})};
+    const Vec2 uv[4] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u0, g.v0}, {g.u1, g.v0}};
+    _impl->renderer->drawQuad(pos, uv, color, g.texture, nullptr, BlendFunc::alphaNonPremultiplied());
+}
+
+bool TextPainter::paint(Node& node, const Affine& world) {
+    Label* label = nullptr;
+    const LabelLetter* letter = dynamic_cast<LabelLetter*>(&node);
+    if (letter) {
+        label = letter->getLabel();
+        if (!label) return true;  // a letter taken from its label shows nothing
+    } else {
+        label = dynamic_cast<Label*>(&node);
+        if (!label) return false;
+    }
+    const auto& glyphs = label->getLayout().glyphs();
+    if (glyphs.empty()) return true;
+
+    const LabelEffects& fx = label->getEffects();
+    const std::string& name = label->getFontFile();
+    const std::string& path = label->getResolvedFontPath();
+    const float size = label->getFontSize();
+    Font* fill = font(name, path, size, 0);
+    if (!fill) return true;
+    const int outlineSize = fx.outlineSize > 0 ? fx.outlineSize : std::max(1, label->getTTFConfig().outlineSize);
+    Font* outline = fx.outline ? font(name, path, size, outlineSize) : nullptr;
+    Font* glow = fx.glow ? font(name, path, size, std::max(2, static_cast<int>(size / 8))) : nullptr;
+
+    // Colour and opacity of what is drawn: the letter's own (it carries the label's through the
+    // cascade) or the label's.
+    const Node& look = letter ? static_cast<const Node&>(*letter) : *label;
+    const Color3B shown = look.getDisplayedColor();
+    const uint8_t opacity = look.getDisplayedOpacity();
+    const Color4B& tc = label->getTextColor();
+    const Color4B fillColor(mul(tc.r, shown.r), mul(tc.g, shown.g), mul(tc.b, shown.b), mul(tc.a, opacity));
+    if (fillColor.a == 0 && opacity == 0) return true;
+
+    // One glyph or all those without a letter of their own; pens in the drawing node's space.
+    size_t first = 0, end = glyphs.size();
+    Vec2 shift;
+    if (letter) {
+        first = letter->getIndex();
+        end = first + 1;
+        if (first >= glyphs.size()) return true;
+        shift = Vec2() - glyphs[first].cell.origin;
+    }
+    auto pass = [&](Font* f, Vec2 offset, const Color4B& color) {
+        if (!f || color.a == 0) return;
+        for (size_t i = first; i < end; ++i) {
+            const LayoutGlyph& lg = glyphs[i];
+            if (!lg.hasGlyph) continue;
+            if (!letter && label->getLetterNode(i)) continue;
+            if (const Glyph* g = glyph(*f, lg.codePoint)) drawGlyph(*g, world, lg.pen + shift + offset, color);
+        }
+    };
+    if (fx.shadow) {
+        Vec2 off(fx.shadowOffset.width, fx.shadowOffset.height);
+        pass(outline ? outline : fill, off, scaled(fx.shadowColor, opacity));
+    }
+    if (glow) {
+        Color4B gc = scaled(fx.glowColor, opacity);
+        gc.a = static_cast<uint8_t>(gc.a * kGlowAlpha);
+        pass(glow, Vec2(), gc);
+    }
+    if (outline) pass(outline, Vec2(), scaled(fx.outlineColor, opacity));
+    pass(fill, Vec2(), fillColor);
+    return true;
+}
+
+void TextPainter::drawOverlayText(std::string_view utf8, Vec2 baseline, float size) {
+    Font* fill = font(kOverlayFontName, "", size, 0);
+    Font* outline = font(kOverlayFontName, "", size, 2);
+    if (!fill) return;
+    std::vector<char32_t>& cps = _impl->overlayText;
+    unicode::decodeUtf8(utf8, cps);
+    for (Font* f : {outline, fill}) {
+        if (!f) continue;
+        Vec2 pen = baseline;
+        const Color4B color = f == fill ? Color4B::WHITE : Color4B(0, 0, 0, 200);
+        for (char32_t cp : cps) {
+            const Glyph* g = glyph(*f, cp);
+            if (g) drawGlyph(*g, Affine(), pen, color);
+            int minx, maxx, miny, maxy, adv = 0;
+            TTF_GlyphMetrics32(fill->ttf, uint32_t(cp), &minx, &maxx, &miny, &maxy, &adv);
+            pen.x += float(adv);
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace eng {
+
+class GlRenderer;
+class Node;
+
+// Text through SDL2_ttf (FreeType): glyphs are rasterised once per font, size and outline width
+// into an atlas texture and drawn one quad a letter, at the places the engine's text layout gave
+// them, so that every letter can have a colour of its own.
+//
+// Fonts are looked up by the file the game names. When that file is not in the data, an installed
+// font found through fontconfig (a Japanese sans or serif face, after the name) stands in, and the
+// substitution is logged once for that name.
+class TextPainter {
+public:
+    TextPainter();
+    ~TextPainter();
+
+    bool init(GlRenderer& renderer, std::string& error);
+    void releaseGl();
+
+    // Draws the node when it is a label; false for any other node.
+    bool paint(Node& node, const Affine& world);
+
+    // A line of text in the stand-in font, white with a dark outline, left end of its baseline at
+    // `baseline` in design coordinates (the frame statistics).
+    void drawOverlayText(std::string_view utf8, Vec2 baseline, float size);
+
+    struct Font;
+    struct Glyph {
+        uint32_t texture = 0;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        float width = 0, height = 0;  // pixels of the glyph picture
+        float originX = 0, originY = 0;  // the pen's place in the picture, from its top-left corner
+        bool blank = true;
+    };
+
+    // The font for a file the game named (`resolvedPath` empty when it is missing) at a pixel size
+    // with an outline width (pixels, 0 for none); null when no font at all can be had.
+    Font* font(const std::string& name, const std::string& resolvedPath, float pixelSize, int outline);
+    // The glyph of a code point; null when the font cannot draw it.
+    const Glyph* glyph(Font& font, char32_t cp);
+    // One glyph with its pen at `pen` (node space) under `world`.
+    void drawGlyph(const Glyph& g, const Affine& world, Vec2 pen, const Color4B& color);
+
+    // The stand-in font file and face index (empty when fontconfig has none), for logs and tests.
+    std::string fallbackFor(const std::string& name, int* faceIndex = nullptr);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace eng

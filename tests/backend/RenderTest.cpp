@@ -1,0 +1,466 @@
+// Offscreen GL rendering: scenes are drawn by the real renderer, captured to PNG and read back.
+// Checks look at pixels whose colour is unambiguous (inside flat areas, away from edges).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/Letterbox.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/widgets/GridNode.h"
+#include "engine/widgets/ParticleSystem.h"
+#include "engine/widgets/ProgressBar.h"
+
+namespace {
+
+using namespace eng;
+
+// One GL context for the whole test program: the engine's textures keep its names.
+struct GlHolder {
+    std::unique_ptr<SdlPlatform> platform;
+    std::string error;
+    bool tried = false;
+};
+GlHolder& holder() {
+    static GlHolder h;
+    return h;
+}
+
+class GlEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        Director::shared().reset();
+        holder().platform.reset();
+    }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+
+SdlPlatform* offscreen() {
+    GlHolder& h = holder();
+    if (!h.tried) {
+        h.tried = true;
+        h.platform = SdlPlatform::create(SdlPlatform::Kind::Offscreen, h.error);
+    }
+    return h.platform.get();
+}
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 255;
+};
+
+// The pixel at design point (x, y) (origin bottom-left) of a capture.
+Rgba at(const Image& img, float x, float y) {
+    uint32_t p = img.pixelAt(static_cast<int>(x), img.getHeight() - 1 - static_cast<int>(y));
+    return {int(p >> 24), int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+}
+
+::testing::AssertionResult near(Rgba got, Rgba want, int tolerance = 3) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), expected ("
+                                         << want.r << ", " << want.g << ", " << want.b << ")";
+}
+
+// A 2 x 2 picture of four colours, top-left red, top-right green, bottom-left blue,
+// bottom-right white, each quarter 32 x 32 pixels.
+RefPtr<Texture2D> quadrantTexture() {
+    constexpr int kSize = 64;
+    std::vector<uint8_t> px(size_t(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            bool top = y < kSize / 2, left = x < kSize / 2;
+            Color4B c = top ? (left ? Color4B::RED : Color4B::GREEN) : (left ? Color4B::BLUE : Color4B::WHITE);
+            uint8_t* p = &px[(size_t(y) * kSize + size_t(x)) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
+        }
+    return Texture2D::createWithPixels(kSize, kSize, std::move(px));
+}
+
+RefPtr<Texture2D> flatTexture(Color4B c, int size = 16) {
+    std::vector<uint8_t> px(size_t(size) * size * 4);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
+    return Texture2D::createWithPixels(size, size, std::move(px));
+}
+
+RefPtr<Sprite> box(Color3B color, float w, float h, Vec2 at) {
+    auto s = Sprite::create();
+    s->setTextureRect(Rect(0, 0, w, h));
+    s->setColor(color);
+    s->setPosition(at);
+    return s;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::shared().reset();
+        Director::shared().setDesignResolutionSize(1280, 720, ResolutionPolicy::ShowAll);
+        Director::shared().setAnimationInterval(1.0 / 30);
+        setLogToStderr(false);
+        _gl = offscreen();
+        if (!_gl) GTEST_SKIP() << "no offscreen OpenGL ES 2 here: " << holder().error;
+        _gl->installCaptureHandler();
+        _scene = Scene::create();
+        _scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    }
+    void TearDown() override {
+        Director::shared().reset();
+        setLogHook(nullptr);
+        setLogToStderr(true);
+    }
+
+    // Draws one frame with a capture and reads the PNG back.
+    Image capture(const std::string& name) {
+        std::string path = ::testing::TempDir() + "render_" + name + ".png";
+        std::remove(path.c_str());
+        bool reported = false, ok = false;
+        Director::shared().captureScreen(path, [&](bool success, const std::string&) {
+            reported = true;
+            ok = success;
+        });
+        _gl->drawFrame();
+        Director::shared().tick(0);
+        EXPECT_TRUE(reported);
+        EXPECT_TRUE(ok);
+        Image img;
+        EXPECT_TRUE(img.initWithPngFile(path));
+        EXPECT_EQ(img.getWidth(), 1280);
+        EXPECT_EQ(img.getHeight(), 720);
+        return img;
+    }
+
+    void run() { Director::shared().runWithScene(_scene); }
+
+    SdlPlatform* _gl = nullptr;
+    RefPtr<Scene> _scene;
+};
+
+struct Probe {
+    const char* what;
+    Vec2 at;
+    Rgba expected;
+};
+
+void checkProbes(const Image& img, const std::vector<Probe>& probes, int tolerance = 3) {
+    for (const Probe& p : probes) EXPECT_TRUE(near(at(img, p.at.x, p.at.y), p.expected, tolerance)) << p.what;
+}
+
+TEST_F(RenderTest, SpritesFollowPositionAnchorScaleRotationFlipTintAndCascade) {
+    auto tex = quadrantTexture();
+    _scene->addChild(box(Color3B::RED, 200, 200, {200, 200}));
+
+    auto plain = Sprite::createWithTexture(tex);  // 128 x 128 after scaling, centred on (600, 360)
+    plain->setScale(2);
+    plain->setPosition(600, 360);
+    _scene->addChild(plain);
+
+    auto turned = Sprite::createWithTexture(tex);  // quarter turn clockwise
+    turned->setScale(2);
+    turned->setRotation(90);
+    turned->setPosition(900, 360);
+    _scene->addChild(turned);
+
+    auto flipped = Sprite::createWithTexture(tex);
+    flipped->setScale(2);
+    flipped->setFlippedX(true);
+    flipped->setPosition(600, 600);
+    _scene->addChild(flipped);
+
+    auto anchored = Sprite::createWithTexture(tex);  // bottom-left corner at (900, 520)
+    anchored->setAnchorPoint({0, 0});
+    anchored->setPosition(900, 520);
+    _scene->addChild(anchored);
+
+    auto tinted = Sprite::createWithTexture(flatTexture(Color4B::WHITE));
+    tinted->setScale(4);
+    tinted->setColor(Color3B{255, 128, 0});
+    tinted->setPosition(1150, 600);
+    _scene->addChild(tinted);
+
+    // Half opacity reaches the child through the cascade: white over blue.
+    auto parent = Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->setOpacity(128);
+    parent->addChild(box(Color3B::WHITE, 100, 100, {1150, 200}));
+    _scene->addChild(parent);
+    // Without cascade the parent's opacity does not reach it.
+    auto opaqueParent = Node::create();
+    opaqueParent->setOpacity(128);
+    opaqueParent->addChild(box(Color3B::WHITE, 100, 100, {1150, 400}));
+    _scene->addChild(opaqueParent);
+
+    run();
+    Image img = capture("sprites");
+    checkProbes(img, {
+                         {"background", {50, 50}, {0, 0, 255}},
+                         {"red box", {200, 200}, {255, 0, 0}},
+                         {"red box edge inside", {295, 295}, {255, 0, 0}},
+                         {"outside red box", {310, 200}, {0, 0, 255}},
+                         {"plain top-left", {568, 392}, {255, 0, 0}},
+                         {"plain top-right", {632, 392}, {0, 255, 0}},
+                         {"plain bottom-left", {568, 328}, {0, 0, 255}},
+                         {"plain bottom-right", {632, 328}, {255, 255, 255}},
+                         {"turned: top-left went top-right", {932, 392}, {255, 0, 0}},
+                         {"turned: top-right went bottom-right", {932, 328}, {0, 255, 0}},
+                         {"turned: bottom-left went top-left", {868, 392}, {0, 0, 255}},
+                         {"flipped: green on the left", {568, 632}, {0, 255, 0}},
+                         {"flipped: red on the right", {632, 632}, {255, 0, 0}},
+                         {"anchored: red at its top-left", {916, 568}, {255, 0, 0}},
+                         {"anchored: white at its bottom-right", {948, 536}, {255, 255, 255}},
+                         {"tinted", {1150, 600}, {255, 128, 0}},
+                         {"cascaded half opacity", {1150, 200}, {128, 128, 255}},
+                         {"no cascade", {1150, 400}, {255, 255, 255}},
+                     });
+}
+
+TEST_F(RenderTest, ShaderProgramsFromTheDemoPackChangeTheColours) {
+    FileUtils::shared().setSearchPaths({ZEFINA_DEMO_DATA});
+    auto gray = GLProgram::createWithFilenames("gray.vsh", "gray.fsh");
+    auto invert = GLProgram::createWithFilenames("invert.vsh", "invert.fsh");
+    ASSERT_TRUE(gray && gray->hasSources());
+    ASSERT_TRUE(invert && invert->hasSources());
+
+    const Color4B source(200, 60, 20, 255);
+    auto grey = Sprite::createWithTexture(flatTexture(source));
+    grey->setScale(8);
+    grey->setPosition(300, 360);
+    grey->setGLProgram(gray);
+    _scene->addChild(grey);
+    auto inverted = Sprite::createWithTexture(flatTexture(source));
+    inverted->setScale(8);
+    inverted->setPosition(700, 360);
+    inverted->setGLProgram(invert);
+    _scene->addChild(inverted);
+    auto normal = Sprite::createWithTexture(flatTexture(source));
+    normal->setScale(8);
+    normal->setPosition(1000, 360);
+    _scene->addChild(normal);
+
+    run();
+    Image img = capture("programs");
+    Rgba g = at(img, 300, 360);
+    EXPECT_EQ(g.r, g.g);
+    EXPECT_EQ(g.g, g.b);
+    const int luminance = static_cast<int>(0.299 * 200 + 0.587 * 60 + 0.114 * 20);
+    EXPECT_NEAR(g.r, luminance, 3);
+    EXPECT_TRUE(near(at(img, 700, 360), {55, 195, 235}));
+    EXPECT_TRUE(near(at(img, 1000, 360), {200, 60, 20}));
+}
+
+TEST_F(RenderTest, ProgramThatDoesNotCompileDrawsWithTheDefaultAndSaysSo) {
+    std::vector<std::string> lines;
+    setLogHook([&](std::string_view l) { lines.emplace_back(l); });
+    auto broken = GLProgram::createWithSources("this is not GLSL", "nor this", "broken");
+    auto s = Sprite::createWithTexture(flatTexture(Color4B(10, 200, 30, 255)));
+    s->setScale(8);
+    s->setPosition(640, 360);
+    s->setGLProgram(broken);
+    _scene->addChild(s);
+    run();
+    Image img = capture("broken_program");
+    EXPECT_TRUE(near(at(img, 640, 360), {10, 200, 30}));
+    int mentions = 0;
+    for (const auto& l : lines) mentions += l.find("\"broken\"") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+}
+
+// Counts pixels of a rectangle (design coordinates) that match a predicate.
+template <class Pred>
+int countPixels(const Image& img, Rect r, Pred pred) {
+    int n = 0;
+    for (int y = int(r.getMinY()); y < int(r.getMaxY()); ++y)
+        for (int x = int(r.getMinX()); x < int(r.getMaxX()); ++x) n += pred(at(img, float(x), float(y)));
+    return n;
+}
+
+TEST_F(RenderTest, LabelDrawsEachLetterWithOutlineAndItsOwnColour) {
+    std::vector<std::string> lines;
+    setLogHook([&](std::string_view l) { lines.emplace_back(l); });
+    FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA});
+    _scene->removeAllChildren();
+    _scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+
+    // The game's font is not in the data: an installed Japanese font stands in.
+    auto label = Label::createWithTTF("日本語", "FONTS/GenShinGothic-P-Medium.ttf", 100);
+    ASSERT_TRUE(label);
+    label->setAnchorPoint({0, 0});
+    label->setPosition(100, 300);
+    label->enableOutline(Color4B::RED, 4);
+    label->getLetter(1)->setColor(Color3B::GREEN);
+    _scene->addChild(label);
+    auto second = Label::createWithTTF("日本", "FONTS/GenShinGothic-P-Medium.ttf", 100);
+    second->setAnchorPoint({0, 0});
+    second->setPosition(100, 100);
+    _scene->addChild(second);
+
+    run();
+    Image img = capture("label");
+    const auto& glyphs = label->getLayout().glyphs();
+    ASSERT_EQ(glyphs.size(), 3u);
+    auto cellOf = [&](const Label& l, size_t i) {
+        Rect c = l.getLayout().glyphs()[i].cell;
+        return Rect(l.getPositionX() + c.origin.x, l.getPositionY() + c.origin.y, c.size.width, c.size.height);
+    };
+    auto white = [](Rgba p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+    auto green = [](Rgba p) { return p.g > 220 && p.r < 40 && p.b < 40; };
+    auto red = [](Rgba p) { return p.r > 220 && p.g < 40 && p.b < 40; };
+    for (size_t i : {size_t(0), size_t(2)}) {
+        EXPECT_GT(countPixels(img, cellOf(*label, i), white), 200) << "letter " << i << " fill";
+        EXPECT_EQ(countPixels(img, cellOf(*label, i), green), 0) << "letter " << i;
+    }
+    EXPECT_GT(countPixels(img, cellOf(*label, 1), green), 200) << "the coloured letter";
+    EXPECT_EQ(countPixels(img, cellOf(*label, 1), white), 0) << "the coloured letter";
+    EXPECT_GT(countPixels(img, cellOf(*label, 0), red), 100) << "outline";
+    EXPECT_EQ(countPixels(img, cellOf(*second, 0), red), 0) << "no outline asked for";
+    EXPECT_GT(countPixels(img, cellOf(*second, 0), white), 200);
+
+    int fallbackLines = 0;
+    for (const auto& l : lines) fallbackLines += l.find("GenShinGothic-P-Medium.ttf\" not found in the data; drawing it with") != std::string::npos;
+    EXPECT_EQ(fallbackLines, 1) << "the stand-in font is announced once";
+}
+
+TEST_F(RenderTest, ProgressBarShowsItsPictureUpToThePercentage) {
+    auto bar = ProgressBar::create(box(Color3B::WHITE, 400, 50, {0, 0}));
+    bar->setPosition(640, 360);  // spans x 440..840
+    bar->setPercentage(25);      // up to x 540
+    _scene->addChild(bar);
+    run();
+    Image img = capture("progress");
+    checkProbes(img, {{"filled", {460, 360}, {255, 255, 255}},
+                      {"filled end", {535, 360}, {255, 255, 255}},
+                      {"past the fill", {545, 360}, {0, 0, 255}},
+                      {"far past", {800, 360}, {0, 0, 255}}});
+}
+
+TEST_F(RenderTest, CrossFadeLaysTheIncomingSceneOverTheOutgoingByProgress) {
+    auto redScene = Scene::create();
+    redScene->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    Director::shared().runWithScene(redScene);
+    auto blueScene = Scene::create();
+    blueScene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    // Overlapping halves of the incoming scene must not show through each other.
+    blueScene->addChild(box(Color3B::GREEN, 200, 200, {640, 360}));
+    Director::shared().replaceScene(blueScene, 1.0f);
+    Director::shared().tick(0);
+    Director::shared().tick(0.25);
+    ASSERT_TRUE(Director::shared().isInTransition());
+    Image img = capture("crossfade");
+    checkProbes(img, {{"quarter of the way", {100, 100}, {191, 0, 64}},
+                      {"incoming box over its own background", {640, 360}, {191, 64, 0}}});
+}
+
+TEST_F(RenderTest, RenderTextureKeepsTheBottomRowFirstAndShowsUpright) {
+    auto rt = RenderTexture::create(100, 100);
+    ASSERT_TRUE(rt);
+    auto lower = box(Color3B::RED, 100, 50, {50, 25});  // the target's lower half
+    rt->beginWithClear(Color4B(0, 0, 0, 255));
+    rt->visitNode(lower);
+    rt->end();
+    const auto& px = rt->getTexture()->getPixels();
+    ASSERT_EQ(px.size(), 100u * 100 * 4);
+    auto pixel = [&](int x, int row) { return &px[(size_t(row) * 100 + size_t(x)) * 4]; };
+    EXPECT_EQ(pixel(50, 10)[0], 255) << "row 10 from the bottom is red";
+    EXPECT_EQ(pixel(50, 90)[0], 0) << "row 90 from the bottom is black";
+    EXPECT_EQ(pixel(50, 90)[3], 255);
+
+    rt->setPosition(640, 360);
+    _scene->addChild(rt);
+    run();
+    Image img = capture("render_texture");
+    checkProbes(img, {{"red below", {640, 330}, {255, 0, 0}}, {"black above", {640, 390}, {0, 0, 0}}});
+}
+
+TEST_F(RenderTest, GridNodeLaysTilesAtTheirShuffledPlaces) {
+    auto grid = GridNode::create();
+    grid->addChild(box(Color3B::RED, 640, 720, {320, 360}));
+    grid->addChild(box(Color3B::GREEN, 640, 720, {960, 360}));
+    _scene->addChild(grid);
+    grid->activateGrid({2, 1});
+    grid->setTileOffset(0, 0, {640, 0});
+    grid->setTileOffset(1, 0, {-640, 0});
+    run();
+    Image swapped = capture("grid_swapped");
+    checkProbes(swapped, {{"left shows the right tile", {300, 360}, {0, 255, 0}},
+                          {"right shows the left tile", {1000, 360}, {255, 0, 0}}});
+
+    grid->deactivateGrid();
+    Image normal = capture("grid_off");
+    checkProbes(normal, {{"left", {300, 360}, {255, 0, 0}}, {"right", {1000, 360}, {0, 255, 0}}});
+}
+
+TEST_F(RenderTest, ParticlesDrawAtTheirPlacesInTheirColour) {
+    ParticleConfig c;
+    c.maxParticles = 1;
+    c.emissionRate = 100;
+    c.life = 10;
+    c.startSize = 60;
+    c.startColor = {1, 1, 0, 1};
+    c.endColor = {1, 1, 0, 1};
+    c.sourcePosition = {640, 360};
+    auto ps = ParticleSystem::createWithConfig(c);
+    ASSERT_TRUE(ps);
+    _scene->addChild(ps);
+    run();
+    ps->update(0.1f);
+    ASSERT_EQ(ps->getParticleCount(), 1u);
+    Image img = capture("particles");
+    checkProbes(img, {{"particle", {640, 360}, {255, 255, 0}}, {"outside it", {700, 360}, {0, 0, 255}}});
+}
+
+TEST_F(RenderTest, CaptureThatCannotBeWrittenReportsFailureAndLeavesNoFile) {
+    run();
+    const std::string path = ::testing::TempDir() + "no/such/folder/shot.png";
+    bool reported = false, ok = true;
+    Director::shared().captureScreen(path, [&](bool success, const std::string&) {
+        reported = true;
+        ok = success;
+    });
+    EXPECT_FALSE(reported) << "the answer comes on a later tick";
+    _gl->drawFrame();
+    Director::shared().tick(0);
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
+}
+
+TEST(Letterbox, DesignAreaIsShownWholeAndCentred) {
+    struct Case {
+        int w, h;
+        Rect viewport;
+    };
+    const Case cases[] = {
+        {1280, 720, {0, 0, 1280, 720}},
+        {1920, 1080, {0, 0, 1920, 1080}},
+        {1000, 1000, {0, 218, 1000, 563}},  // bars above and below
+        {2000, 720, {360, 0, 1280, 720}},   // bars left and right
+    };
+    for (const Case& c : cases) {
+        Rect vp = letterboxViewport(c.w, c.h, {1280, 720});
+        EXPECT_EQ(vp, c.viewport) << c.w << " x " << c.h;
+    }
+    Rect vp = letterboxViewport(2000, 720, {1280, 720});
+    EXPECT_EQ(drawableToDesign({360, 0}, vp, {1280, 720}), Vec2(0, 0));
+    EXPECT_EQ(drawableToDesign({1000, 360}, vp, {1280, 720}), Vec2(640, 360));
+    Rect square = letterboxViewport(1000, 1000, {1280, 720});
+    Vec2 top = drawableToDesign({500, square.getMaxY()}, square, {1280, 720});
+    EXPECT_NEAR(top.x, 640, 0.01);
+    EXPECT_NEAR(top.y, 720, 1.5);
+}
+
+}  // namespace
