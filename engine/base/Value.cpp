@@ -13,7 +13,6 @@ constinit const Value Value::Null;
 
 namespace {
 
-const std::string kEmptyString;
 const ValueVector kEmptyVector;
 const ValueMap kEmptyMap;
 
@@ -112,13 +111,18 @@ Value::Value(float f) noexcept : _d(0), _type(Type::Double) {
 
 Value::Value(const char* s) : _s(s ? s : ""), _type(Type::String) {}
 
+Value::Value(TextBuffer& buffer, std::string_view text) noexcept
+    : _shared{text.data(), text.size(), &buffer}, _type(Type::String), _isShared(true) {
+    buffer.retain();
+}
+
 Value::Value(const Value& other) : _b(false), _type(Type::Null) { constructFrom(other); }
 
 Value::Value(Value&& other) noexcept : _b(false), _type(Type::Null) { constructFrom(std::move(other)); }
 
 Value& Value::operator=(const Value& other) {
     if (this == &other) return *this;
-    if (_type == Type::String && other._type == Type::String) {
+    if (_type == Type::String && !_isShared && other._type == Type::String && !other._isShared) {
         _s = other._s;  // keeps the buffer; a string holds no children that `other` could be
         return *this;
     }
@@ -139,12 +143,16 @@ Value& Value::operator=(Value&& other) noexcept {
 
 void Value::destroy() noexcept {
     switch (_type) {
-        case Type::String: _s.~basic_string(); break;
+        case Type::String:
+            if (_isShared) _shared.buffer->release();
+            else _s.~basic_string();
+            break;
         case Type::Vector: _v.~ValueVector(); break;
         case Type::Map: _m.~ValueMap(); break;
         default: break;
     }
     _type = Type::Null;
+    _isShared = false;
     _b = false;
 }
 
@@ -154,11 +162,19 @@ void Value::constructFrom(const Value& other) {
         case Type::Bool: _b = other._b; break;
         case Type::Int: _i = other._i; break;
         case Type::Double: _d = other._d; break;
-        case Type::String: new (&_s) std::string(other._s); break;
+        case Type::String:
+            if (other._isShared) {
+                _shared = other._shared;
+                _shared.buffer->retain();
+            } else {
+                new (&_s) std::string(other._s);
+            }
+            break;
         case Type::Vector: new (&_v) ValueVector(other._v); break;
         case Type::Map: new (&_m) ValueMap(other._m); break;
     }
     _type = other._type;
+    _isShared = other._isShared;
 }
 
 void Value::constructFrom(Value&& other) noexcept {
@@ -167,11 +183,24 @@ void Value::constructFrom(Value&& other) noexcept {
         case Type::Bool: _b = other._b; break;
         case Type::Int: _i = other._i; break;
         case Type::Double: _d = other._d; break;
-        case Type::String: new (&_s) std::string(std::move(other._s)); break;
+        case Type::String:
+            if (other._isShared) {
+                // The buffer reference moves over; the source must not give it back.
+                _shared = other._shared;
+                other._type = Type::Null;
+                other._isShared = false;
+                other._b = false;
+                _type = Type::String;
+                _isShared = true;
+                return;
+            }
+            new (&_s) std::string(std::move(other._s));
+            break;
         case Type::Vector: new (&_v) ValueVector(std::move(other._v)); break;
         case Type::Map: new (&_m) ValueMap(std::move(other._m)); break;
     }
     _type = other._type;
+    _isShared = false;
 }
 
 std::string Value::asString() const {
@@ -183,19 +212,22 @@ std::string Value::asString() const {
             return std::string(buf, res.ptr);
         }
         case Type::Double: return formatDouble(_d);
-        case Type::String: return _s;
+        case Type::String: return std::string(stringView());
         default: return {};
     }
 }
 
-const std::string& Value::stringRef() const { return _type == Type::String ? _s : kEmptyString; }
+std::string_view Value::stringView() const {
+    if (_type != Type::String) return {};
+    return _isShared ? std::string_view(_shared.data, _shared.size) : std::string_view(_s);
+}
 
 int64_t Value::asInt64() const {
     switch (_type) {
         case Type::Bool: return _b ? 1 : 0;
         case Type::Int: return _i;
         case Type::Double: return clampToInteger<int64_t>(_d);
-        case Type::String: return parseLeadingInt(_s);
+        case Type::String: return parseLeadingInt(stringView());
         default: return 0;
     }
 }
@@ -212,7 +244,7 @@ double Value::asDouble() const {
         case Type::Bool: return _b ? 1.0 : 0.0;
         case Type::Int: return static_cast<double>(_i);
         case Type::Double: return _d;
-        case Type::String: return parseLeadingDouble(_s);
+        case Type::String: return parseLeadingDouble(stringView());
         default: return 0.0;
     }
 }
@@ -225,7 +257,7 @@ bool Value::asBool() const {
         case Type::Int: return _i != 0;
         case Type::Double: return _d != 0.0;
         case Type::String: {
-            std::string_view word = trimmed(_s);
+            std::string_view word = trimmed(stringView());
             if (equalsIgnoringCase(word, "true") || equalsIgnoringCase(word, "yes")) return true;
             if (equalsIgnoringCase(word, "false") || equalsIgnoringCase(word, "no")) return false;
             return parseLeadingDouble(word) != 0.0;
@@ -263,7 +295,7 @@ bool Value::operator==(const Value& other) const {
         case Type::Bool: return _b == other._b;
         case Type::Int: return _i == other._i;
         case Type::Double: return _d == other._d;
-        case Type::String: return _s == other._s;
+        case Type::String: return stringView() == other.stringView();
         case Type::Vector: return _v == other._v;
         case Type::Map: return _m == other._m;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,38 @@ namespace eng {
 
 class Value;
 class ValueMapEntry;
+
+// Bytes shared by the string Values that point into them: a property list is parsed inside the
+// buffer it was read into, and its strings stay there instead of being copied out one by one. The
+// buffer goes with the last Value that uses it. Its content must not change once Values share it.
+class TextBuffer {
+public:
+    explicit TextBuffer(std::string bytes) noexcept : _bytes(std::move(bytes)) {}
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    char* data() { return _bytes.data(); }
+    size_t size() const { return _bytes.size(); }
+    bool contains(const char* p, size_t n) const {
+        const char* begin = _bytes.data();
+        return p >= begin && n <= _bytes.size() && static_cast<size_t>(p - begin) <= _bytes.size() - n;
+    }
+
+    // A new buffer starts with no users; every sharing Value and every holder retains it. A reader
+    // that makes many Values at once may retain for all of them in one step and hand each its
+    // reference with `Adopt`.
+    struct Adopt {};
+    void retain(uint32_t n = 1) noexcept { _refs.fetch_add(n, std::memory_order_relaxed); }
+    void release(uint32_t n = 1) noexcept {
+        if (_refs.fetch_sub(n, std::memory_order_acq_rel) == n) delete this;
+    }
+
+private:
+    ~TextBuffer() = default;
+
+    std::string _bytes;
+    std::atomic<uint32_t> _refs{0};
+};
 
 using ValueVector = std::vector<Value>;
 
@@ -96,6 +129,11 @@ public:
     Value(const char* s);
     Value(std::string s) noexcept : _s(std::move(s)), _type(Type::String) {}
     Value(std::string_view s) : _s(s), _type(Type::String) {}
+    // A string that stays inside `buffer` (no copy); `text` must lie within the buffer.
+    Value(TextBuffer& buffer, std::string_view text) noexcept;
+    // The same with a reference to `buffer` that the caller has already taken for this value.
+    Value(TextBuffer& buffer, std::string_view text, TextBuffer::Adopt) noexcept
+        : _shared{text.data(), text.size(), &buffer}, _type(Type::String), _isShared(true) {}
     Value(ValueVector v) noexcept : _v(std::move(v)), _type(Type::Vector) {}
     Value(ValueMap m) noexcept : _m(std::move(m)), _type(Type::Map) {}
 
@@ -115,8 +153,9 @@ public:
     // Ints plainly, doubles in their shortest round-trip form, bools "true"/"false", Null and
     // containers "".
     std::string asString() const;
-    // The held string without a copy; an empty string for every other type.
-    const std::string& stringRef() const;
+    // The held string without a copy; empty for every other type. It lives as long as the value
+    // does and is not changed.
+    std::string_view stringView() const;
     // Doubles truncate towards zero (clamped to the range), strings give their leading number or 0,
     // bools 1/0.
     int asInt() const;
@@ -143,15 +182,24 @@ private:
     void constructFrom(const Value& other);
     void constructFrom(Value&& other) noexcept;
 
+    // A string kept in a shared buffer rather than in a std::string of its own.
+    struct Shared {
+        const char* data;
+        size_t size;
+        TextBuffer* buffer;
+    };
+
     union {
         bool _b;
         int64_t _i;
         double _d;
         std::string _s;
+        Shared _shared;
         ValueVector _v;
         ValueMap _m;
     };
     Type _type;
+    bool _isShared = false;  // with Type::String: _shared rather than _s
 };
 
 // One (key, value) pair of a ValueMap. The key cannot be changed in place, since the map indexes it.

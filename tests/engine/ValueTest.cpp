@@ -94,8 +94,8 @@ TEST(Value, ContainerReadersGiveSharedEmptiesForOtherTypes) {
     Value s("text");
     EXPECT_TRUE(s.asValueVector().empty());
     EXPECT_TRUE(s.asValueMap().empty());
-    EXPECT_EQ(s.stringRef(), "text");
-    EXPECT_EQ(Value(5).stringRef(), "");
+    EXPECT_EQ(s.stringView(), "text");
+    EXPECT_EQ(Value(5).stringView(), "");
 
     Value v(ValueVector{Value("a"), Value("b")});
     ASSERT_EQ(v.asValueVector().size(), 2u);

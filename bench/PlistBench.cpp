@@ -1,0 +1,86 @@
+// Reading a screenplay: the bare XML parse of the bytes against our parse into Values. The second
+// should stay within reach of the first (it adds only the Value strings).
+#include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/files/PropertyList.h"
+
+namespace {
+
+// A screenplay-shaped property list: a root array of Japanese lines with inline commands, some
+// with characters that have to be escaped.
+const std::string& screenplayBytes() {
+    static const std::string bytes = [] {
+        static const char* const kCommands[] = {
+            "<Speaker|Zefina>", "<Effect|WhiteFlash>", "<Character|Hikari|Happy>", "<Pause|0.5>",
+            "<SE|SE_BTN_Decide.mp3>", "<Background|bg_lobby.png|1>",
+        };
+        static const char* const kText[] = {
+            "あいうえお、かきくけこ。", "さしすせそ…たちつてと！", "「なにぬねの」とはまみむめも？",
+            "やゆよ、らりるれろ。わをん", "A & B は <同じ> ではない",
+        };
+        eng::ValueVector lines;
+        lines.reserve(10000);
+        for (int i = 0; i < 10000; ++i) {
+            std::string line = kCommands[i % 6];
+            line += kText[i % 5];
+            line += kCommands[(i + 1) % 6];
+            line += kText[(i + 2) % 5];
+            if (i % 7 == 0) line += "<Effect|Shake>";
+            lines.emplace_back(std::move(line));
+        }
+        return eng::PropertyList::writeToString(lines);
+    }();
+    return bytes;
+}
+
+void BM_PugixmlParseScreenplay(benchmark::State& state) {
+    const std::string& bytes = screenplayBytes();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(result.status);
+        benchmark::DoNotOptimize(doc.first_child().internal_object());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PugixmlParseScreenplay);
+
+void BM_PropertyListReadScreenplay(benchmark::State& state) {
+    const std::string& bytes = screenplayBytes();
+    for (auto _ : state) {
+        eng::ValueVector lines = eng::PropertyList::readValueVectorFromBytes(bytes, "screenplay");
+        if (lines.size() != 10000) state.SkipWithError("screenplay did not read back whole");
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PropertyListReadScreenplay);
+
+// The file path: the bytes read from the file are handed over and parsed where they are.
+void BM_PropertyListReadScreenplayFromBuffer(benchmark::State& state) {
+    const std::string& bytes = screenplayBytes();
+    for (auto _ : state) {
+        std::string buffer = bytes;  // stands for the file read
+        eng::Value lines = eng::PropertyList::readFromBuffer(std::move(buffer), "screenplay");
+        benchmark::DoNotOptimize(lines.asValueVector().data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PropertyListReadScreenplayFromBuffer);
+
+void BM_PropertyListWriteScreenplay(benchmark::State& state) {
+    const std::string& bytes = screenplayBytes();
+    eng::ValueVector lines = eng::PropertyList::readValueVectorFromBytes(bytes, "screenplay");
+    for (auto _ : state) {
+        std::string out = eng::PropertyList::writeToString(lines);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PropertyListWriteScreenplay);
+
+}  // namespace
