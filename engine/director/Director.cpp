@@ -54,13 +54,20 @@ void Director::startAnimation() {
 }
 
 void Director::tick(double dt) {
-    // 1. completions
-    std::deque<std::function<void()>> work;
+    // 1. completions (an empty deque allocates, so one is made only when there is work)
+    bool posted;
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
-        work.swap(_queue);
+        posted = !_queue.empty();
     }
-    for (auto& fn : work) fn();
+    if (posted) {
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            work.swap(_queue);
+        }
+        for (auto& fn : work) fn();
+    }
 
     // 2. schedules, then actions
     const float fdt = static_cast<float>(dt);
@@ -171,6 +178,9 @@ void Director::reset() {
     _pending = nullptr;
     _hasPending = false;
     _actions.removeAllActions();
+    // Timers and listeners that belong to no scene node (fixed priority, custom, global) too.
+    _scheduler.unscheduleAll();
+    _events.removeAllListeners();
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
         _queue.clear();

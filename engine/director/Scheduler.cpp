@@ -47,6 +47,15 @@ void Scheduler::unscheduleAllForTarget(const Node* target) {
     }
 }
 
+void Scheduler::unscheduleAll() {
+    for (auto& t : _timers) t.removed = true;
+    _needsCompact = !_timers.empty();
+    if (_needsCompact && !_updating) {
+        _timers.clear();
+        _needsCompact = false;
+    }
+}
+
 bool Scheduler::isScheduled(std::string_view key, const Node* target) const {
     return std::any_of(_timers.begin(), _timers.end(),
                        [&](const Timer& t) { return !t.removed && t.target == target && t.key == key; });

@@ -23,6 +23,7 @@ public:
                   std::string key);
     void unschedule(std::string_view key, const Node* target);
     void unscheduleAllForTarget(const Node* target);
+    void unscheduleAll();
     bool isScheduled(std::string_view key, const Node* target) const;
     void pauseTarget(const Node* target);
     void resumeTarget(const Node* target);

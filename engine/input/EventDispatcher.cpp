@@ -77,6 +77,15 @@ bool EventDispatcher::hasListenersForTarget(const Node* node) const {
                        [&](const RefPtr<TouchListener>& l) { return !l->_removed && l->_node == node; });
 }
 
+void EventDispatcher::removeAllListeners() {
+    for (auto& l : _touchListeners) {
+        l->_removed = true;
+        l->_node = nullptr;
+    }
+    for (auto& l : _customListeners) l->_removed = true;
+    compact();
+}
+
 void EventDispatcher::collectOrdered(std::vector<TouchListener*>& out) {
     out.clear();
     std::unordered_map<const Node*, size_t> order;

@@ -85,6 +85,8 @@ public:
     void pauseListenersForTarget(const Node* node, bool recursive = false);
     void resumeListenersForTarget(const Node* node, bool recursive = false);
     bool hasListenersForTarget(const Node* node) const;
+    // Every touch and custom listener, of nodes or not.
+    void removeAllListeners();
 
     void addCustomListener(CustomEventListener* l, int fixedPriority);
     void removeCustomListener(CustomEventListener* l);

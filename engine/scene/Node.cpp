@@ -25,6 +25,8 @@ Node::~Node() {
     auto& d = Director::shared();
     d.getScheduler().unscheduleAllForTarget(this);
     d.getEventDispatcher().removeListenersForTarget(this, false);
+    // No action can still run on it (each holds its target), but it may be marked as paused.
+    d.getActionManager().removeAllActionsFromTarget(this);
 }
 
 // --- hierarchy ---
@@ -58,7 +60,8 @@ void Node::insertChild(Node* child, int z) {
     _drawOrderDirty = true;
     if (_running) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // During the entry transition the hook comes with the parent's, when the transition ends.
+        if (_transitionFinished) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -70,7 +73,10 @@ void Node::detachChild(size_t index, bool doCleanup) {
     }
     if (doCleanup) child->cleanup();
     child->_parent = nullptr;
-    _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
+    // The exit and cleanup calls may have added or removed siblings: find the child again.
+    auto it = std::find_if(_children.begin(), _children.end(),
+                           [&](const RefPtr<Node>& c) { return c.get() == child.get(); });
+    if (it != _children.end()) _children.erase(it);
     _drawOrderDirty = true;
 }
 
@@ -237,6 +243,7 @@ bool Node::isVisibleInHierarchy() const {
 
 void Node::onEnter() {
     _running = true;
+    _transitionFinished = false;
     auto& d = Director::shared();
     d.getActionManager().resumeTarget(this);
     d.getScheduler().resumeTarget(this);
@@ -248,6 +255,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    _transitionFinished = true;
     auto children = _children;
     for (auto& c : children)
         if (c->_parent == this) c->onEnterTransitionDidFinish();

@@ -183,6 +183,7 @@ private:
     bool _cascadeColor = false;
 
     bool _running = false;
+    bool _transitionFinished = false;  // onEnterTransitionDidFinish came since the last onEnter
 };
 
 }  // namespace eng
