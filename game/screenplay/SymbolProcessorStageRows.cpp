@@ -1,7 +1,7 @@
-// The commands that drive the stage: background and portrait, splashes, the mention and obtain
-// windows, title animations, the loading overlay, the court stage and side views, the court scene
-// change and the prologue's cuts. Each row stands in for its handler until the stage's code is
-// written, and does what an unknown word does.
+// The commands that drive the play scenes: background and portrait, splashes, the mention and
+// obtain windows, the court's issue label, the loading overlay, the court scene change and the
+// prologue's cuts. Each row stands in for its handler until the stage's code is written, and does
+// what an unknown word does.
 
 #include <string>
 
@@ -12,7 +12,6 @@ void SymbolProcessor::character(std::string order) { notBuilt("Character"); }
 void SymbolProcessor::visibleCharacter(std::string order) { notBuilt("VisibleCharacter"); }
 void SymbolProcessor::mentionWindow(std::string order) { notBuilt("MentionWindow"); }
 void SymbolProcessor::obtainWindow(std::string order) { notBuilt("ObtainWindow"); }
-void SymbolProcessor::logoAnimation(std::string order) { notBuilt("LogoAnimation"); }
 void SymbolProcessor::issue(std::string order) { notBuilt("Issue"); }
 void SymbolProcessor::splash(std::string order) { notBuilt("Splash"); }
 void SymbolProcessor::graySplash(std::string order) { notBuilt("GraySplash"); }
@@ -23,18 +22,6 @@ void SymbolProcessor::fadeOutSplash(std::string order) { notBuilt("FadeOutSplash
 void SymbolProcessor::riviziSplash(std::string order) { notBuilt("RiviziSplash"); }
 void SymbolProcessor::splashPointer(std::string order) { notBuilt("SplashPointer"); }
 void SymbolProcessor::nowLoading(std::string order) { notBuilt("NowLoading"); }
-void SymbolProcessor::prepareCourtBG(std::string order) { notBuilt("PrepareCourtBG"); }
-void SymbolProcessor::courtPosition(std::string order) { notBuilt("CourtPosition"); }
-// Its "DARE" branch hands the expression to courtChangeAnimationDare (the HUD's rows) and waits
-// 0.1 s + 0.1 s.
-void SymbolProcessor::courtChangeAnimation(std::string order) { notBuilt("CourtChangeAnimation"); }
-void SymbolProcessor::setCourtCharacter(std::string order) { notBuilt("SetCourtCharacter"); }
-void SymbolProcessor::prepareSideview(std::string order) { notBuilt("PrepareSideview"); }
-void SymbolProcessor::visibleCourtBG(std::string order) { notBuilt("VisibleCourtBG"); }
-void SymbolProcessor::visibleCourtTable(std::string order) { notBuilt("VisibleCourtTable"); }
-void SymbolProcessor::setCourtBackground(std::string order) { notBuilt("CourtBackground"); }
-void SymbolProcessor::setReaction(std::string order) { notBuilt("SetReaction"); }
-void SymbolProcessor::visibleCourtCharacter(std::string order) { notBuilt("VisibleCourtCharacter"); }
 void SymbolProcessor::progressBar(std::string order) { notBuilt("ProgressBar"); }
 void SymbolProcessor::replaceSceneCourt(std::string order) { notBuilt("ReplaceSceneCourt"); }
 void SymbolProcessor::nextCutZavedaMurder(std::string order) { notBuilt("NextCutZavedaMurder"); }
