@@ -18,7 +18,7 @@ class Trace;
 // What a way of showing the game gives the runner. The defaults are the headless host: no
 // events, no drawing, no capture, each frame charged one interval at once.
 class HostPlatform {
-public:
+  public:
     virtual ~HostPlatform() = default;
     // Window and input events since the last frame, handed to the runner (touches, close,
     // minimise and restore).
@@ -41,7 +41,7 @@ public:
 // application is in the background (when the Director's clock stands still), so that a script
 // can wait there. A screenshot holds the script until its capture has reported.
 class HostRunner {
-public:
+  public:
     struct Settings {
         std::vector<ScriptCommand> script;
         bool hasScript = false;
@@ -76,9 +76,12 @@ public:
     double getHostTime() const { return _hostTime; }
     // Screenshots and dumps that failed so far.
     int getFailures() const { return _failures; }
-    bool isScriptDone() const { return _next >= _settings.script.size() && !_waitingCapture; }
+    // Every command has run, the last wait has run out and no screenshot is pending.
+    bool isScriptDone() const {
+        return _next >= _settings.script.size() && !_waitingCapture && _hostTime + 1e-9 >= _waitUntil;
+    }
 
-private:
+  private:
     void runScript();
     void noteScene();
 
