@@ -29,7 +29,7 @@ class Dare;
 // their own, and closes exactly the window that asks or that the caller names. When the current
 // window goes, the newest window still open becomes current again.
 class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public ModalLayerDelegate {
-public:
+  public:
     using ModeBuilder = void (InterfaceLayer::*)();
     using ActionHandler = void (InterfaceLayer::*)();
     struct ModeRow {
@@ -49,6 +49,8 @@ public:
     // A HUD built in `mode` and hidden; null on failure. A mode outside 0-4 is logged and gives
     // an empty HUD in ChooseAction mode without buttons.
     static eng::RefPtr<InterfaceLayer> createInterfaceLayer(int mode);
+    // The HUD of the running scene (a direct child of it), or null when the running scene has none.
+    static InterfaceLayer* getRunningInterfaceLayer();
 
     ~InterfaceLayer() override;
     bool init() override;
@@ -190,7 +192,7 @@ public:
     // "PrepareHeart" builds no more hearts than this; story data uses a handful.
     static constexpr int kMaxHearts = 100;
 
-private:
+  private:
     // The mode builders.
     void setupChooseAction();
     void setupConversation();

@@ -10,7 +10,7 @@
 // bottom-left corner and asks its delegate (the HUD) to close it. The frame draws nothing; each
 // window builds its content after creation.
 class ModalLayer : public eng::Layer {
-public:
+  public:
     static eng::RefPtr<ModalLayer> create() { return eng::create<ModalLayer>(); }
 
     bool init() override;
@@ -32,7 +32,7 @@ public:
     // Above everything the window itself holds.
     static constexpr int kCloseBtnZ = 99;
 
-private:
+  private:
     ModalLayerDelegate* _delegate = nullptr;
     eng::RefPtr<eng::TouchListener> _listener;
 };

@@ -4,7 +4,7 @@ class ModalLayer;
 
 // Who closes a pop-up window. The HUD is the only implementer.
 class ModalLayerDelegate {
-public:
+  public:
     virtual ~ModalLayerDelegate() = default;
     // Closes the current window.
     virtual void callFromModalLayer() = 0;

@@ -1,0 +1,54 @@
+#include "game/hud/ModalLayer.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/widgets/Menu.h"
+#include "game/state/ColorManager.h"
+#include "game/state/UtilityManager.h"
+
+namespace {
+
+constexpr const char* kCloseSound = "SE_BTN_Cancel.mp3";
+constexpr const char* kCaptionFont = "FONTS/GenShinGothic-P-Medium.ttf";
+constexpr float kCaptionSize = 32;
+
+}  // namespace
+
+bool ModalLayer::init() {
+    if (!eng::Layer::init()) return false;
+    // Windows are placed by their centre: the HUD slides them from (W/2, -H/2) to (W/2, H/2).
+    setIgnoreAnchorPointForPosition(false);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(eng::Director::shared().getWinSize());
+
+    _listener = eng::TouchListener::create();
+    _listener->setSwallowTouches(true);
+    // Every touch that reaches an open window stops here, so nothing below it reacts; a window
+    // of a hidden HUD takes none.
+    _listener->onTouchBegan = [this](eng::Touch*) { return isVisibleInHierarchy(); };
+    eng::Director::shared().getEventDispatcher().addListenerWithSceneGraphPriority(_listener, this);
+    return true;
+}
+
+void ModalLayer::setupCloseBtn() {
+    const eng::Rect rect(0, 0, kCloseBtnSize, kCloseBtnSize);
+    auto button =
+        UtilityManager::getInstance()->createCombinationColoredMenuItem(rect, lgp_purple_4, lgp_purple_5);
+    if (!button) return;
+    button->setCallback([this](eng::Ref*) { callToDelegate(); });
+    button->setPosition(kCloseBtnCentre, kCloseBtnCentre);
+    auto menu = eng::Menu::create({button.get()});
+    menu->setPosition(0, 0);
+    addChild(menu.get(), kCloseBtnZ);
+
+    auto caption = eng::Label::createWithTTF("閉じる", kCaptionFont, kCaptionSize);
+    caption->enableGlow(ColorManager::getInstance()->getColor(lgp_lightgreen_4));
+    caption->setPosition(button->getPosition());
+    addChild(caption.get(), kCloseBtnZ);
+}
+
+void ModalLayer::callToDelegate() {
+    eng::Audio::shared().playEffect(kCloseSound);
+    if (_delegate) _delegate->callFromModalLayer(this);
+}
