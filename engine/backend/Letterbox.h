@@ -23,4 +23,17 @@ inline Vec2 drawableToDesign(Vec2 pixel, const Rect& viewport, Size design) {
             (pixel.y - viewport.origin.y) * design.height / viewport.size.height};
 }
 
+// A point of a window (window points, origin top-left, y down) in design coordinates, for a
+// window of `window` points whose drawable has `drawable` pixels (more than the points on a
+// high-density screen). False when the point falls on the bars; `out` is then still set (a drag
+// that leaves the picture goes on being followed).
+inline bool windowToDesign(Vec2 point, Size window, Size drawable, Size design, Vec2& out) {
+    if (window.width <= 0 || window.height <= 0) return false;
+    float px = point.x * drawable.width / window.width;
+    float py = drawable.height - point.y * drawable.height / window.height;
+    Rect vp = letterboxViewport(static_cast<int>(drawable.width), static_cast<int>(drawable.height), design);
+    out = drawableToDesign({px, py}, vp, design);
+    return vp.containsPoint({px, py});
+}
+
 }  // namespace eng

@@ -42,7 +42,7 @@ GlHolder& holder() {
 }
 
 class GlEnvironment : public ::testing::Environment {
-public:
+  public:
     void TearDown() override {
         Director::shared().reset();
         holder().platform.reset();
@@ -73,8 +73,9 @@ Rgba at(const Image& img, float x, float y) {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), expected ("
-                                         << want.r << ", " << want.g << ", " << want.b << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << got.r << ", " << got.g << ", " << got.b << "), expected (" << want.r << ", "
+           << want.g << ", " << want.b << ")";
 }
 
 // A 2 x 2 picture of four colours, top-left red, top-right green, bottom-left blue,
@@ -85,7 +86,8 @@ RefPtr<Texture2D> quadrantTexture() {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             bool top = y < kSize / 2, left = x < kSize / 2;
-            Color4B c = top ? (left ? Color4B::RED : Color4B::GREEN) : (left ? Color4B::BLUE : Color4B::WHITE);
+            Color4B c =
+                top ? (left ? Color4B::RED : Color4B::GREEN) : (left ? Color4B::BLUE : Color4B::WHITE);
             uint8_t* p = &px[(size_t(y) * kSize + size_t(x)) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
         }
@@ -107,7 +109,7 @@ RefPtr<Sprite> box(Color3B color, float w, float h, Vec2 at) {
 }
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::shared().reset();
         Director::shared().setDesignResolutionSize(1280, 720, ResolutionPolicy::ShowAll);
@@ -315,7 +317,8 @@ TEST_F(RenderTest, LabelDrawsEachLetterWithOutlineAndItsOwnColour) {
     ASSERT_EQ(glyphs.size(), 3u);
     auto cellOf = [&](const Label& l, size_t i) {
         Rect c = l.getLayout().glyphs()[i].cell;
-        return Rect(l.getPositionX() + c.origin.x, l.getPositionY() + c.origin.y, c.size.width, c.size.height);
+        return Rect(l.getPositionX() + c.origin.x, l.getPositionY() + c.origin.y, c.size.width,
+                    c.size.height);
     };
     auto white = [](Rgba p) { return p.r > 220 && p.g > 220 && p.b > 220; };
     auto green = [](Rgba p) { return p.g > 220 && p.r < 40 && p.b < 40; };
@@ -331,7 +334,9 @@ TEST_F(RenderTest, LabelDrawsEachLetterWithOutlineAndItsOwnColour) {
     EXPECT_GT(countPixels(img, cellOf(*second, 0), white), 200);
 
     int fallbackLines = 0;
-    for (const auto& l : lines) fallbackLines += l.find("GenShinGothic-P-Medium.ttf\" not found in the data; drawing it with") != std::string::npos;
+    for (const auto& l : lines)
+        fallbackLines += l.find("GenShinGothic-P-Medium.ttf\" not found in the data; drawing it with") !=
+                         std::string::npos;
     EXPECT_EQ(fallbackLines, 1) << "the stand-in font is announced once";
 }
 
@@ -461,6 +466,36 @@ TEST(Letterbox, DesignAreaIsShownWholeAndCentred) {
     Vec2 top = drawableToDesign({500, square.getMaxY()}, square, {1280, 720});
     EXPECT_NEAR(top.x, 640, 0.01);
     EXPECT_NEAR(top.y, 720, 1.5);
+}
+
+TEST(Letterbox, WindowPointsReachDesignCoordinatesAndTheBarsTakeNoTouches) {
+    struct Case {
+        const char* what;
+        Size window, drawable;
+        Vec2 point;  // window points, y down
+        bool inside;
+        Vec2 design;
+    };
+    const Case cases[] = {
+        {"same size, top-left corner", {1280, 720}, {1280, 720}, {0, 0}, true, {0, 720}},
+        {"same size, centre", {1280, 720}, {1280, 720}, {640, 360}, true, {640, 360}},
+        {"half size", {640, 360}, {640, 360}, {160, 270}, true, {320, 180}},
+        {"high density: drawable twice the points", {640, 360}, {1280, 720}, {160, 270}, true, {320, 180}},
+        {"wide window: left bar", {2000, 720}, {2000, 720}, {100, 360}, false, {-260, 360}},
+        {"wide window: picture's left edge", {2000, 720}, {2000, 720}, {360, 720}, true, {0, 0}},
+        {"wide window: right bar", {2000, 720}, {2000, 720}, {1700, 360}, false, {1340, 360}},
+        {"tall window: bar above", {1000, 1000}, {1000, 1000}, {500, 100}, false, {640, 872.18f}},
+        {"tall window: inside", {1000, 1000}, {1000, 1000}, {500, 500}, true, {640, 360}},
+        {"tall high-density window: inside", {500, 500}, {1000, 1000}, {250, 250}, true, {640, 360}},
+    };
+    for (const Case& c : cases) {
+        Vec2 out;
+        EXPECT_EQ(windowToDesign(c.point, c.window, c.drawable, {1280, 720}, out), c.inside) << c.what;
+        EXPECT_NEAR(out.x, c.design.x, 1.5) << c.what;
+        EXPECT_NEAR(out.y, c.design.y, 1.5) << c.what;
+    }
+    Vec2 out;
+    EXPECT_FALSE(windowToDesign({1, 1}, {0, 0}, {0, 0}, {1280, 720}, out)) << "a window without area";
 }
 
 }  // namespace

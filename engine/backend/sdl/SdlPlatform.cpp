@@ -1,12 +1,12 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <vector>
 
 #include "engine/backend/Letterbox.h"
@@ -52,7 +52,9 @@ struct SdlPlatform::Impl {
     }
 
     // The design area's place in the drawable, in pixels, origin bottom-left.
-    Rect viewport(int fbW, int fbH) const { return letterboxViewport(fbW, fbH, Director::shared().getWinSize()); }
+    Rect viewport(int fbW, int fbH) const {
+        return letterboxViewport(fbW, fbH, Director::shared().getWinSize());
+    }
 
     void drawableSize(int& w, int& h) const {
         SDL_GL_GetDrawableSize(window, &w, &h);
@@ -65,11 +67,8 @@ struct SdlPlatform::Impl {
         int winW = 0, winH = 0, fbW = 0, fbH = 0;
         SDL_GetWindowSize(window, &winW, &winH);
         drawableSize(fbW, fbH);
-        if (winW <= 0 || winH <= 0) return false;
-        float px = wx * fbW / winW, py = fbH - wy * fbH / winH;
-        Rect vp = viewport(fbW, fbH);
-        out = drawableToDesign({px, py}, vp, Director::shared().getWinSize());
-        return vp.containsPoint({px, py});
+        return windowToDesign({wx, wy}, Size(float(winW), float(winH)), Size(float(fbW), float(fbH)),
+                              Director::shared().getWinSize(), out);
     }
 
     int fingerIndex(SDL_FingerID id, bool add) {
@@ -128,8 +127,9 @@ struct SdlPlatform::Impl {
                 ok = img.saveToPng(c.path) && ::stat(c.path.c_str(), &st) == 0 && st.st_size > 0;
             }
             if (!ok) log("capture: \"%s\" not written", c.path.c_str());
-            Director::shared().postToMainThread(
-                [done = std::move(c.done), path = c.path, ok] { if (done) done(ok, path); });
+            Director::shared().postToMainThread([done = std::move(c.done), path = c.path, ok] {
+                if (done) done(ok, path);
+            });
         }
     }
 };
@@ -232,9 +232,13 @@ void SdlPlatform::installCaptureHandler() {
         [this](const std::string& path, Director::CaptureDone done) { capture(path, std::move(done)); });
 }
 
-SdlPlatform::Kind SdlPlatform::getKind() const { return _impl->kind; }
+SdlPlatform::Kind SdlPlatform::getKind() const {
+    return _impl->kind;
+}
 
-GlRenderer& SdlPlatform::getRenderer() { return _impl->renderer; }
+GlRenderer& SdlPlatform::getRenderer() {
+    return _impl->renderer;
+}
 
 void SdlPlatform::applyViewSettings() {
     const std::string& name = Director::shared().getViewName();
@@ -250,62 +254,66 @@ void SdlPlatform::pollEvents(HostRunner& runner) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: runner.requestQuit(); break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) runner.enterBackground();
-            if (e.window.event == SDL_WINDOWEVENT_RESTORED) runner.enterForeground();
-            break;
-        case SDL_KEYDOWN:
-            // F3 shows or hides the frame statistics.
-            if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
-                Director::shared().setDisplayStats(!Director::shared().isDisplayStats());
-            break;
-        case SDL_MOUSEBUTTONDOWN: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            Vec2 p;
-            if (m.toDesign(float(e.button.x), float(e.button.y), p)) {
-                m.mouseDown = true;
-                runner.touch(Phase::Began, 0, p);
-            }
-            break;
-        }
-        case SDL_MOUSEMOTION: {
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !m.mouseDown) break;
-            Vec2 p;
-            m.toDesign(float(e.motion.x), float(e.motion.y), p);
-            runner.touch(Phase::Moved, 0, p);
-            break;
-        }
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m.mouseDown) break;
-            Vec2 p;
-            m.toDesign(float(e.button.x), float(e.button.y), p);
-            m.mouseDown = false;
-            runner.touch(Phase::Ended, 0, p);
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int winW = 0, winH = 0;
-            SDL_GetWindowSize(m.window, &winW, &winH);
-            Vec2 p;
-            bool inside = m.toDesign(e.tfinger.x * winW, e.tfinger.y * winH, p);
-            if (e.type == SDL_FINGERDOWN) {
-                if (inside) runner.touch(Phase::Began, m.fingerIndex(e.tfinger.fingerId, true), p);
+            case SDL_QUIT:
+                runner.requestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) runner.enterBackground();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) runner.enterForeground();
+                break;
+            case SDL_KEYDOWN:
+                // F3 shows or hides the frame statistics.
+                if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                    Director::shared().setDisplayStats(!Director::shared().isDisplayStats());
+                break;
+            case SDL_MOUSEBUTTONDOWN: {
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                Vec2 p;
+                if (m.toDesign(float(e.button.x), float(e.button.y), p)) {
+                    m.mouseDown = true;
+                    runner.touch(Phase::Began, 0, p);
+                }
                 break;
             }
-            int id = m.fingerIndex(e.tfinger.fingerId, false);
-            if (id < 0) break;
-            if (e.type == SDL_FINGERMOTION) {
-                runner.touch(Phase::Moved, id, p);
-            } else {
-                runner.touch(Phase::Ended, id, p);
-                m.fingers[size_t(id - 1)] = -1;
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !m.mouseDown) break;
+                Vec2 p;
+                m.toDesign(float(e.motion.x), float(e.motion.y), p);
+                runner.touch(Phase::Moved, 0, p);
+                break;
             }
-            break;
-        }
-        default: break;
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m.mouseDown)
+                    break;
+                Vec2 p;
+                m.toDesign(float(e.button.x), float(e.button.y), p);
+                m.mouseDown = false;
+                runner.touch(Phase::Ended, 0, p);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int winW = 0, winH = 0;
+                SDL_GetWindowSize(m.window, &winW, &winH);
+                Vec2 p;
+                bool inside = m.toDesign(e.tfinger.x * winW, e.tfinger.y * winH, p);
+                if (e.type == SDL_FINGERDOWN) {
+                    if (inside) runner.touch(Phase::Began, m.fingerIndex(e.tfinger.fingerId, true), p);
+                    break;
+                }
+                int id = m.fingerIndex(e.tfinger.fingerId, false);
+                if (id < 0) break;
+                if (e.type == SDL_FINGERMOTION) {
+                    runner.touch(Phase::Moved, id, p);
+                } else {
+                    runner.touch(Phase::Ended, id, p);
+                    m.fingers[size_t(id - 1)] = -1;
+                }
+                break;
+            }
+            default:
+                break;
         }
     }
 }
@@ -345,7 +353,8 @@ void SdlPlatform::drawFrame() {
 
     int fbW = 0, fbH = 0;
     m.drawableSize(fbW, fbH);
-    m.renderer.renderFrame(0, fbW, fbH, m.viewport(fbW, fbH), Director::shared().isDisplayStats() ? m.fps : -1);
+    m.renderer.renderFrame(0, fbW, fbH, m.viewport(fbW, fbH),
+                           Director::shared().isDisplayStats() ? m.fps : -1);
     SDL_GL_SwapWindow(m.window);
 }
 
