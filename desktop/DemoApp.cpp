@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -17,6 +18,9 @@ namespace {
 using namespace eng;
 
 constexpr float kCrossFadeSeconds = 0.5f;
+// One of the game's own fonts: the demo pack does not ship it, so an installed Japanese font
+// stands in, as it does for the game on a desktop.
+constexpr const char* kCaptionFont = "FONTS/GenShinGothic-P-Medium.ttf";
 
 // A 64 x 64 picture drawn in code, so that the demo needs no data files: a disc with a soft edge.
 RefPtr<Texture2D> discTexture() {
@@ -66,6 +70,14 @@ RefPtr<Scene> makeScreen(int which) {
         disc->setPosition(200.f + 220.f * i, 200);
         disc->setScale(1.f + 0.25f * i);
         scene->addChild(disc);
+    }
+    auto caption =
+        Label::createWithTTF(which == 0 ? "タップで次の画面へ" : "タップで前の画面へ", kCaptionFont, 48);
+    if (caption) {
+        caption->setName("caption");
+        caption->enableOutline(Color4B(0, 0, 0, 255), 3);
+        caption->setPosition(640, 640);
+        scene->addChild(caption, 1);
     }
     addTapToSwitch(scene, which);
     return scene;

@@ -1,5 +1,5 @@
 // The desktop host: runs the game (or the engine demo) in a window, offscreen or headless, with
-// scripted input and a trace for tests and CI. See desktop/README.md and --help.
+// scripted input and a trace for tests and CI. See --help.
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/DemoApp.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/backend/HostOptions.h"
@@ -22,12 +23,10 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
-
 #if __has_include("game/app/AppDelegate.h")
 #include "game/app/AppDelegate.h"
 using GameApplication = AppDelegate;
 #else
-#include "desktop/DemoApp.h"
 using GameApplication = DemoApp;
 #endif
 
@@ -82,6 +81,7 @@ int main(int argc, char** argv) {
     }
     settings.keepRunning = options.keepRunning;
     settings.seconds = options.seconds;
+    settings.frames = options.frames;
 
     if (options.mode == eng::HostMode::Auto) {
         if (eng::SdlPlatform::hasDisplay()) {
@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
             options.mode = eng::HostMode::Offscreen;
         }
     }
-    if (options.mode == eng::HostMode::Headless && !settings.hasScript && !options.seconds)
-        std::fprintf(stderr, "zefina: headless without --script or --seconds runs until the game ends\n");
+    if (options.mode == eng::HostMode::Headless && !settings.hasScript && !options.seconds && !options.frames)
+        std::fprintf(stderr,
+                     "zefina: headless without --script, --seconds or --frames runs until the game ends\n");
 
     std::filesystem::create_directories(options.writableDir, ec);
     if (!std::filesystem::is_directory(options.writableDir, ec))
@@ -104,7 +105,12 @@ int main(int argc, char** argv) {
     eng::Trace trace;
     if (!options.traceFile.empty() && !trace.open(options.traceFile, error)) return usageError(error);
 
-    GameApplication app;
+    std::unique_ptr<eng::Application> application;
+    if (options.demo)
+        application = std::make_unique<DemoApp>();
+    else
+        application = std::make_unique<GameApplication>();
+    eng::Application& app = *application;
     app.initGLContextAttrs();
 
     std::unique_ptr<eng::SdlPlatform> sdl;

@@ -23,6 +23,18 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+bool parseCount(std::string_view text, int& out) {
+    if (text.empty() || text.size() > 9) return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < 1) return false;
+    out = v;
+    return true;
+}
+
 }  // namespace
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>& args,
@@ -94,6 +106,17 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>&
                 return std::nullopt;
             }
             o.seconds = s;
+        } else if (flag == "--frames") {
+            if (!value(v)) return std::nullopt;
+            int n = 0;
+            if (!parseCount(v, n)) {
+                error = "--frames expects a whole number of frames >= 1, found \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (flag == "--demo") {
+            if (!noValue()) return std::nullopt;
+            o.demo = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else {
@@ -150,6 +173,9 @@ std::string hostUsage(const HostDefaults& defaults) {
            "  --trace FILE      write what happens as JSON lines {\"t\": game seconds, \"ev\": kind, ...}\n"
            "                    with kinds log, scene, music, sound, touch, write, capture, host\n"
            "  --seconds N       run N seconds of game time, then quit\n"
+           "  --frames N        run N frames, then quit (with --seconds: whichever comes first);\n"
+           "                    --frames 1 starts, draws the first frame and ends\n"
+           "  --demo            run the engine demo instead of the game\n"
            "  --help            show this text\n"
            "\n"
            "Script commands (coordinates in design pixels of 1280 x 720, origin bottom-left;\n"
@@ -163,7 +189,8 @@ std::string hostUsage(const HostDefaults& defaults) {
            "  screenshot FILE   capture the next frame into a PNG (needs a renderer: not --headless)\n"
            "  dump FILE         write the running scene's node tree as JSON\n"
            "  quit              end now\n"
-           "When the script ends the program quits, unless --keep-running or --seconds is given.\n"
+           "When the script ends the program quits, unless --keep-running, --seconds or --frames\n"
+           "is given.\n"
            "\n"
            "Exit status: 0 on a normal end; 2 for a bad command line, a missing data folder or an\n"
            "unreadable script; 1 when the game could not start or a screenshot or dump failed.\n";

@@ -24,6 +24,8 @@ struct HostOptions {
     bool keepRunning = false;
     std::string traceFile;
     std::optional<double> seconds;
+    std::optional<int> frames;  // quit after this many drawn (or, headless, run) frames
+    bool demo = false;          // the engine demo instead of the game
     bool help = false;
 };
 

@@ -21,15 +21,21 @@ constexpr double kTimeEpsilon = 1e-9;
 
 const char* phaseName(Phase p) {
     switch (p) {
-    case Phase::Began: return "began";
-    case Phase::Moved: return "moved";
-    case Phase::Ended: return "ended";
-    case Phase::Cancelled: return "cancelled";
+        case Phase::Began:
+            return "began";
+        case Phase::Moved:
+            return "moved";
+        case Phase::Ended:
+            return "ended";
+        case Phase::Cancelled:
+            return "cancelled";
     }
     return "?";
 }
 
-double tidy(double v) { return std::round(v * 1e4) / 1e4; }
+double tidy(double v) {
+    return std::round(v * 1e4) / 1e4;
+}
 
 }  // namespace
 
@@ -37,13 +43,15 @@ HostRunner::HostRunner(HostPlatform& platform, Application& app, Settings settin
     : _platform(platform), _app(app), _settings(std::move(settings)), _trace(trace) {
     if (_trace) {
         setLogHook([this](std::string_view line) { _trace->event("log", Fields{{"line", line}}); });
-        FileUtils::shared().setWriteHook(
-            [this](const std::string& path) { _trace->event("write", Fields{{"path", path}}); });
+        FileUtils::shared().setWriteHook([this](const std::string& path) {
+            _trace->event("write", Fields{{"path", path}});
+        });
     }
     // The desktop has no share sheet or store page: a host call only leaves a line.
     HostBridge::shared().setHandler([this](std::string_view name) {
         if (_trace) _trace->event("host", Fields{{"call", name}});
-        log("host: \"%.*s\" called (nothing to do on the desktop)", static_cast<int>(name.size()), name.data());
+        log("host: \"%.*s\" called (nothing to do on the desktop)", static_cast<int>(name.size()),
+            name.data());
     });
     Director::shared().setCaptureHandler([this](const std::string& path, Director::CaptureDone done) {
         auto report = [this, done = std::move(done)](bool ok, const std::string& p) {
@@ -92,14 +100,17 @@ bool HostRunner::launch() {
 bool HostRunner::frame() {
     Director& d = Director::shared();
     if (_settings.seconds && _hostTime + kTimeEpsilon >= *_settings.seconds) return false;
+    if (_settings.frames && _frames >= *_settings.frames) return false;
     _platform.pollEvents(*this);
     runScript();
     if (_quit) return false;
-    if (isScriptDone() && _settings.hasScript && !_settings.keepRunning && !_settings.seconds) return false;
+    const bool timed = _settings.seconds || _settings.frames;
+    if (isScriptDone() && _settings.hasScript && !_settings.keepRunning && !timed) return false;
 
     double dt = _platform.frameDelta(d.getAnimationInterval() > 0 ? d.getAnimationInterval() : 1.0 / 30);
     d.mainLoop(dt);
     _hostTime += dt;
+    ++_frames;
     noteScene();
     if (d.isAnimating()) _platform.drawFrame();
     if (d.isEnded()) return false;
@@ -113,30 +124,44 @@ void HostRunner::runScript() {
         const ScriptCommand& c = script[_next++];
         using Kind = ScriptCommand::Kind;
         switch (c.kind) {
-        case Kind::Wait: _waitUntil = _hostTime + c.seconds; break;
-        case Kind::Tap:
-            touch(Phase::Began, 0, c.point);
-            touch(Phase::Ended, 0, c.point);
-            break;
-        case Kind::Down: touch(Phase::Began, 0, c.point); break;
-        case Kind::Move: touch(Phase::Moved, 0, c.point); break;
-        case Kind::Up: touch(Phase::Ended, 0, c.point); break;
-        case Kind::Background: enterBackground(); break;
-        case Kind::Foreground: enterForeground(); break;
-        case Kind::Screenshot:
-            _waitingCapture = true;
-            Director::shared().captureScreen(c.file, [this](bool ok, const std::string& path) {
-                _waitingCapture = false;
-                if (!ok) ++_failures;
-            });
-            break;
-        case Kind::Dump:
-            if (dumpRunningScene(c.file))
-                log("dump: scene written to \"%s\"", c.file.c_str());
-            else
-                ++_failures;
-            break;
-        case Kind::Quit: _quit = true; break;
+            case Kind::Wait:
+                _waitUntil = _hostTime + c.seconds;
+                break;
+            case Kind::Tap:
+                touch(Phase::Began, 0, c.point);
+                touch(Phase::Ended, 0, c.point);
+                break;
+            case Kind::Down:
+                touch(Phase::Began, 0, c.point);
+                break;
+            case Kind::Move:
+                touch(Phase::Moved, 0, c.point);
+                break;
+            case Kind::Up:
+                touch(Phase::Ended, 0, c.point);
+                break;
+            case Kind::Background:
+                enterBackground();
+                break;
+            case Kind::Foreground:
+                enterForeground();
+                break;
+            case Kind::Screenshot:
+                _waitingCapture = true;
+                Director::shared().captureScreen(c.file, [this](bool ok, const std::string& path) {
+                    _waitingCapture = false;
+                    if (!ok) ++_failures;
+                });
+                break;
+            case Kind::Dump:
+                if (dumpRunningScene(c.file))
+                    log("dump: scene written to \"%s\"", c.file.c_str());
+                else
+                    ++_failures;
+                break;
+            case Kind::Quit:
+                _quit = true;
+                break;
         }
     }
 }

@@ -47,6 +47,7 @@ class HostRunner {
         bool hasScript = false;
         bool keepRunning = false;
         std::optional<double> seconds;
+        std::optional<int> frames;
     };
 
     // Installs the log hook, the file write hook, the host bridge handler and the capture handler
@@ -74,6 +75,7 @@ class HostRunner {
     void requestQuit() { _quit = true; }
 
     double getHostTime() const { return _hostTime; }
+    int getFrameCount() const { return _frames; }
     // Screenshots and dumps that failed so far.
     int getFailures() const { return _failures; }
     // Every command has run, the last wait has run out and no screenshot is pending.
@@ -94,6 +96,7 @@ class HostRunner {
     double _waitUntil = 0;
     bool _waitingCapture = false;
     double _hostTime = 0;
+    int _frames = 0;
     bool _background = false;
     bool _quit = false;
     int _failures = 0;
