@@ -9,10 +9,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/screenplay/PlayStage.h"
+#include "game/stage/LogoAnimationLayer.h"
 
 class GraphicLayer;
 class InterfaceLayer;
-class LogoAnimationLayer;
 class NowLoadingLayer;
 
 // A scene on which the story is played: a fixed stack of layers and the presentation operations
