@@ -86,6 +86,16 @@ class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public Moda
     void setMessageString(const std::string& text);
     eng::Label* getLabel() const { return _labelMessage; }
     eng::Label* getLabelNamePlate() const { return _labelNamePlate; }
+    eng::Sprite* getNamePlate() const { return _namePlate; }
+    eng::MenuItemSprite* getBtnNext() const { return _btnNext; }
+    eng::MenuItemSprite* getBtnNextTransparent() const { return _btnNextTransparent; }
+    eng::MenuItemSprite* getBtnPrev() const { return _btnPrev; }
+    eng::MenuItemSprite* getBtnFunny() const { return _btnFunny; }
+    eng::MenuItemSprite* getBtnStraight() const { return _btnStraight; }
+    eng::MenuItemSprite* getBtnBacklog() const { return _btnBacklog; }
+    eng::Label* getTriangleRight() const { return _triangleRight; }
+    eng::Label* getTriangleLeft() const { return _triangleLeft; }
+    eng::Sprite* getDareWin() const { return _dareWin; }
     void appearNamePlate();
     void hideNamePlate();
 
