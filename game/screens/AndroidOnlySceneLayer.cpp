@@ -48,6 +48,12 @@ struct EventContext {
 
 using EventHandler = void (*)(AndroidOnlySceneLayer& layer, const EventContext& c);
 
+// The updater's state for the log; -1 when the layer has none (an event from elsewhere).
+int stateOf(const AndroidOnlySceneLayer& layer) {
+    const eng::ResourceUpdater* updater = layer.getAssetsManager();
+    return updater ? static_cast<int>(updater->getState()) : -1;
+}
+
 void enableButton(const EventContext& c) {
     if (c.button) c.button->setEnabled(true);
 }
@@ -68,7 +74,7 @@ void onManifestParseFailed(AndroidOnlySceneLayer&, const EventContext& c) {
 }
 
 void onNewVersionFound(AndroidOnlySceneLayer& layer, const EventContext&) {
-    eng::log("AM state:%d", static_cast<int>(layer.getAssetsManager()->getState()));
+    eng::log("AM state:%d", stateOf(layer));
 }
 
 void onAlreadyUpToDate(AndroidOnlySceneLayer& layer, const EventContext&) {
@@ -99,7 +105,7 @@ void onAssetError(AndroidOnlySceneLayer&, const EventContext& c) {
 
 void onUpdateFinished(AndroidOnlySceneLayer& layer, const EventContext& c) {
     eng::log("Update finished(%s). %s", c.writable.c_str(), c.event.message.c_str());
-    eng::log("AM state:%d", static_cast<int>(layer.getAssetsManager()->getState()));
+    eng::log("AM state:%d", stateOf(layer));
     layer.finishAssetsManager();
 }
 
@@ -108,7 +114,7 @@ void onUpdateFailed(AndroidOnlySceneLayer& layer, const EventContext& c) {
     ++AndroidOnlySceneLayer::updateFailCount;
     if (AndroidOnlySceneLayer::updateFailCount < AndroidOnlySceneLayer::kMaxUpdateFails) {
         eng::log("retry");
-        layer.getAssetsManager()->downloadFailedAssets();
+        if (eng::ResourceUpdater* updater = layer.getAssetsManager()) updater->downloadFailedAssets();
         return;
     }
     eng::log("Reach maximum fail count, exit update process");

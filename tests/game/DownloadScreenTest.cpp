@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "StateTestSupport.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/network/Md5.h"
+#include "engine/network/ResourceUpdater.h"
+#include "engine/scene/Label.h"
+#include "engine/widgets/Menu.h"
+#include "game/screens/AndroidOnlySceneLayer.h"
+#include "game/screens/TitleSceneLayer2.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Code = eng::UpdaterEvent::Code;
+using Phase = eng::EventDispatcher::TouchPhase;
+
+constexpr const char* kAskTap = "Please push the DOWNLOAD button.";
+constexpr const char* kTryAgain = "Connection Failure.\nPlease try again.";
+constexpr const char* kCompleted = "Download successfully completed!";
+
+void writeFile(const fs::path& p, const std::string& data) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << data;
+}
+
+struct Asset {
+    std::string path;
+    std::string body;
+};
+
+// A manifest in the updater's format, with file URLs into `site` and no version file (the remote
+// manifest itself is compared).
+std::string manifestText(const std::string& version, const fs::path& site, const std::vector<Asset>& assets) {
+    const std::string base = "file://" + site.string();
+    std::string text = "{\"version\": \"" + version + "\", \"remoteManifestUrl\": \"" + base +
+                       "/project.manifest\", \"packageUrl\": \"" + base + "/pack\", \"assets\": {";
+    for (size_t i = 0; i < assets.size(); ++i) {
+        if (i) text += ", ";
+        text += "\"" + assets[i].path + "\": {\"md5\": \"" + eng::Md5::hexOf(assets[i].body) +
+                "\", \"size\": " + std::to_string(assets[i].body.size()) + "}";
+    }
+    return text + "}}";
+}
+
+// The download screen running as the first scene, with a packaged manifest of version 1.0.0 in a
+// folder of the test's own and a local "server" folder reached through file URLs.
+class DownloadScreen : public StateTest {
+  protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        AndroidOnlySceneLayer::updateFailCount = 0;
+        eng::setLogHook([this](std::string_view line) { logLines.emplace_back(line); });
+        root = fs::path(_writable) / "fixture";
+        packaged = root / "app";
+        site = root / "site";
+        eng::FileUtils::shared().setSearchPaths({packaged.string(), ZEFINA_TEST_DATA});
+        writeFile(packaged / "res/project.manifest", manifestText("1.0.0", site, {}));
+        eng::Director::shared().setAnimationInterval(1.0 / 30);
+    }
+    void TearDown() override {
+        layer = nullptr;
+        eng::setLogHook(nullptr);
+        StateTest::TearDown();
+    }
+
+    // What the server folder publishes.
+    void publish(const std::string& version, const std::vector<Asset>& assets, bool withBodies = true) {
+        writeFile(site / "project.manifest", manifestText(version, site, assets));
+        if (withBodies)
+            for (const Asset& a : assets) writeFile(site / "pack" / a.path, a.body);
+    }
+
+    void showScreen() {
+        eng::RefPtr<eng::Scene> scene = AndroidOnlySceneLayer::createAndroidOnlyScene();
+        ASSERT_TRUE(scene);
+        ASSERT_EQ(scene->getChildrenCount(), 1u);
+        layer = dynamic_cast<AndroidOnlySceneLayer*>(scene->getChildren()[0].get());
+        ASSERT_TRUE(layer);
+        eng::Director::shared().runWithScene(scene);
+    }
+
+    void tapDownload() {
+        const eng::Vec2 centre(640, 360);
+        auto& events = eng::Director::shared().getEventDispatcher();
+        events.dispatchTouch(Phase::Began, 0, centre);
+        events.dispatchTouch(Phase::Ended, 0, centre);
+    }
+
+    // Ticks until `done` holds. The updater works on a thread of its own, so a tick may find
+    // nothing delivered yet; the bound keeps a broken run from hanging the test.
+    template <class Pred>
+    bool tickUntil(Pred done) {
+        for (int i = 0; i < 200000; ++i) {
+            if (done()) return true;
+            eng::Director::shared().tick(1.0 / 30);
+            std::this_thread::yield();
+        }
+        return done();
+    }
+    bool titleIsRunning() const {
+        eng::Scene* running = eng::Director::shared().getRunningScene();
+        return running && running->getChildrenCount() == 1 &&
+               dynamic_cast<TitleSceneLayer2*>(running->getChildren()[0].get());
+    }
+    bool runEnded() const { return layer->getAssetsManager() && !layer->getAssetsManager()->isWorking(); }
+
+    eng::MenuItem* button() const {
+        for (const auto& child : layer->getChildren())
+            if (auto* menu = dynamic_cast<eng::Menu*>(child.get()))
+                return menu->getChildByName<eng::MenuItem>("btnDL");
+        return nullptr;
+    }
+    std::string message() const { return layer->getChildByName<eng::Label>("lblMessage")->getString(); }
+    std::string counter() const { return layer->getChildByName<eng::Label>("lblCounter")->getString(); }
+    bool logged(const std::string& line) const {
+        for (const auto& l : logLines)
+            if (l == line) return true;
+        return false;
+    }
+    int countLogged(const std::string& line) const {
+        int n = 0;
+        for (const auto& l : logLines) n += l == line;
+        return n;
+    }
+
+    eng::UpdaterEvent event(Code code, std::string assetId = {}, float percent = 0, std::string text = {}) {
+        eng::UpdaterEvent e;
+        e.code = code;
+        e.assetId = std::move(assetId);
+        e.percent = percent;
+        e.percentByFile = percent;
+        e.message = std::move(text);
+        return e;
+    }
+
+    fs::path root, packaged, site;
+    AndroidOnlySceneLayer* layer = nullptr;
+    std::vector<std::string> logLines;
+};
+
+TEST_F(DownloadScreen, WaitsForTheTapWithTheButtonMessageAndCounter) {
+    showScreen();
+    ASSERT_TRUE(button());
+    EXPECT_TRUE(button()->isEnabled());
+    EXPECT_EQ(button()->getPosition(), eng::Vec2(640, 360));
+    EXPECT_EQ(button()->getContentSize(), eng::Size(640, 100));
+    EXPECT_EQ(message(), kAskTap);
+    EXPECT_EQ(counter(), "0 / 100");
+    EXPECT_EQ(layer->getChildByName("lblMessage")->getPosition(), eng::Vec2(640, 540));
+    EXPECT_EQ(layer->getChildByName("lblCounter")->getPosition(), eng::Vec2(640, 180));
+
+    auto* item = dynamic_cast<eng::MenuItemSprite*>(button());
+    ASSERT_TRUE(item && item->getDisabledImage());
+    EXPECT_EQ(item->getNormalImage()->getColor(), (eng::Color3B{255, 146, 0}));
+    EXPECT_EQ(item->getSelectedImage()->getColor(), (eng::Color3B{200, 96, 0}));
+    EXPECT_EQ(item->getDisabledImage()->getColor(), (eng::Color3B{166, 166, 166}));
+}
+
+TEST_F(DownloadScreen, EventsSetTheMessageAndGiveTheButtonBack) {
+    struct Case {
+        Code code;
+        const char* message;  // null: unchanged
+        bool buttonBack;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {Code::ERROR_DOWNLOAD_MANIFEST, kTryAgain, true, "Fail to download manifest file."},
+        {Code::ERROR_PARSE_MANIFEST, kTryAgain, true, "Fail to download manifest file, update skipped."},
+        {Code::NEW_VERSION_FOUND, "Start downloading……", false, "New version found."},
+        {Code::ERROR_UPDATING, kTryAgain, true, "Asset a.txt : gone"},
+        {Code::ASSET_UPDATED, nullptr, false, nullptr},
+    };
+    showScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        layer->getChildByName<eng::Label>("lblMessage")->setString("before");
+        button()->setEnabled(false);
+        logLines.clear();
+        layer->onAssetsManagerEvent(event(c.code, "a.txt", 0, "gone"));
+        EXPECT_EQ(message(), c.message ? c.message : "before");
+        EXPECT_EQ(button()->isEnabled(), c.buttonBack);
+        if (c.logLine) {
+            EXPECT_TRUE(logged(c.logLine));
+        }
+        EXPECT_EQ(counter(), "0 / 100");
+        EXPECT_EQ(eng::Director::shared().getRunningScene()->getChildren()[0].get(), layer);
+    }
+}
+
+TEST_F(DownloadScreen, ProgressOfAssetsMovesTheCounterButNotTheVersionFileOrManifest) {
+    showScreen();
+    layer->onAssetsManagerEvent(event(Code::UPDATE_PROGRESSION, "Resouce2/a.zip", 42.3f, "chunk"));
+    EXPECT_EQ(counter(), "42 / 100.0");
+    EXPECT_EQ(message(), "Now loading……");
+    EXPECT_TRUE(logged("42.3 percent (42.3 percent each a file)"));
+    EXPECT_TRUE(logged("UPDATE_PROGRESSION(Resouce2/a.zip: " + _writable + "): chunk"));
+
+    for (const char* id : {eng::ResourceUpdater::VERSION_ID, eng::ResourceUpdater::MANIFEST_ID}) {
+        layer->onAssetsManagerEvent(event(Code::UPDATE_PROGRESSION, id, 99.0f));
+        EXPECT_EQ(counter(), "42 / 100.0") << id;
+    }
+    layer->onAssetsManagerEvent(event(Code::UPDATE_PROGRESSION, "b.txt", 99.6f));
+    EXPECT_EQ(counter(), "100 / 100.0");
+}
+
+TEST_F(DownloadScreen, FatalErrorsEndTheApplicationThreeSecondsLater) {
+    struct Case {
+        Code code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Code::ERROR_NO_LOCAL_MANIFEST, "Server Failure. Please contact to the auther."},
+        {Code::ERROR_DECOMPRESS, "Decompression Failure.\nPlease try again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        eng::Director::shared().reset();
+        showScreen();
+        button()->setEnabled(false);
+        layer->onAssetsManagerEvent(event(c.code));
+        EXPECT_EQ(message(), c.message);
+        eng::Director::shared().advance(2.9);
+        EXPECT_FALSE(eng::Director::shared().isEnded());
+        EXPECT_FALSE(button()->isEnabled());
+        eng::Director::shared().advance(0.2);
+        EXPECT_TRUE(eng::Director::shared().isEnded());
+        EXPECT_EQ(message(), c.message);
+    }
+}
+
+TEST_F(DownloadScreen, ThirdUpdateFailureAsksToTryAgainAndStartsTheCountAfresh) {
+    showScreen();
+    button()->setEnabled(false);
+    for (int failure = 1; failure <= 2; ++failure) {
+        layer->onAssetsManagerEvent(event(Code::UPDATE_FAILED, "", 0, "x"));
+        EXPECT_EQ(AndroidOnlySceneLayer::updateFailCount, failure);
+        EXPECT_EQ(message(), kAskTap) << "a retry leaves the message alone";
+        EXPECT_FALSE(button()->isEnabled());
+    }
+    EXPECT_EQ(countLogged("retry"), 2);
+    layer->onAssetsManagerEvent(event(Code::UPDATE_FAILED, "", 0, "x"));
+    EXPECT_TRUE(logged("Reach maximum fail count, exit update process"));
+    EXPECT_EQ(AndroidOnlySceneLayer::updateFailCount, 0);
+    EXPECT_EQ(message(), kTryAgain);
+    EXPECT_TRUE(button()->isEnabled());
+    EXPECT_EQ(countLogged("retry"), 2);
+    EXPECT_EQ(counter(), "0 / 100");
+}
+
+TEST_F(DownloadScreen, TapDownloadsThePackageAndHandsOverToTheTitle) {
+    publish("1.0.1", {{"Resouce2/a.txt", "first"}, {"Resouce2/b.txt", "second file"}});
+    showScreen();
+    tapDownload();
+    EXPECT_FALSE(button()->isEnabled());
+    ASSERT_TRUE(layer->getAssetsManager());
+    eng::RefPtr<AndroidOnlySceneLayer> keep(layer);  // read after the screen has gone
+    ASSERT_TRUE(tickUntil([&] { return titleIsRunning(); }));
+    EXPECT_EQ(keep->getChildByName<eng::Label>("lblMessage")->getString(), kCompleted);
+    EXPECT_EQ(keep->getChildByName<eng::Label>("lblCounter")->getString(), "100 / 100.0");
+    EXPECT_TRUE(exists(_writable + "project.manifest"));
+    EXPECT_TRUE(exists(_writable + "Resouce2/b.txt"));
+    EXPECT_FALSE(eng::Director::shared().isInTransition()) << "the title comes without a transition";
+
+    // The next launch's screen finds the package current and goes straight on.
+    layer = nullptr;
+    keep = nullptr;
+    eng::Director::shared().reset();
+    logLines.clear();
+    showScreen();
+    tapDownload();
+    ASSERT_TRUE(tickUntil([&] { return titleIsRunning(); }));
+    EXPECT_TRUE(logged("Already Up To Date"));
+    EXPECT_FALSE(logged("Update finished(" + _writable + "). "));
+}
+
+TEST_F(DownloadScreen, MissingFileRetriesTwiceThenANewTapCompletesTheDownload) {
+    const std::vector<Asset> assets = {{"Resouce2/a.txt", "first"}, {"Resouce2/late.txt", "comes later"}};
+    publish("1.0.1", assets, false);
+    writeFile(site / "pack" / assets[0].path, assets[0].body);
+    showScreen();
+    tapDownload();
+    eng::ResourceUpdater* first = layer->getAssetsManager();
+    ASSERT_TRUE(tickUntil([&] { return runEnded() && button()->isEnabled(); }));
+    EXPECT_EQ(countLogged("retry"), 2);
+    EXPECT_TRUE(logged("Reach maximum fail count, exit update process"));
+    EXPECT_EQ(message(), kTryAgain);
+    EXPECT_FALSE(exists(_writable + "project.manifest")) << "no manifest while a file is missing";
+
+    writeFile(site / "pack" / assets[1].path, assets[1].body);
+    tapDownload();
+    EXPECT_NE(layer->getAssetsManager(), first) << "a tap after the run has ended starts a new updater";
+    EXPECT_FALSE(button()->isEnabled());
+    ASSERT_TRUE(tickUntil([&] { return titleIsRunning(); }));
+    EXPECT_TRUE(exists(_writable + "Resouce2/late.txt"));
+    EXPECT_TRUE(exists(_writable + "project.manifest"));
+}
+
+// An asset error gives the button back while the same run may still be downloading; a second
+// tap then must not start a second updater on the same folder.
+TEST_F(DownloadScreen, TapWhileTheUpdaterIsStillWorkingDoesNothing) {
+    publish("1.0.1", {{"Resouce2/a.txt", "first"}});
+    showScreen();
+    tapDownload();
+    eng::ResourceUpdater* running = layer->getAssetsManager();
+    ASSERT_TRUE(running && running->isWorking());
+    // No tick has run, so the run cannot have ended: the error arrives mid-run.
+    layer->onAssetsManagerEvent(event(Code::ERROR_UPDATING, "Resouce2/other.txt", 0, "gone"));
+    ASSERT_TRUE(button()->isEnabled());
+    tapDownload();
+    EXPECT_EQ(layer->getAssetsManager(), running);
+    EXPECT_TRUE(running->isWorking());
+
+    ASSERT_TRUE(tickUntil([&] { return titleIsRunning(); }));
+    EXPECT_TRUE(exists(_writable + "Resouce2/a.txt"));
+}
+
+}  // namespace
