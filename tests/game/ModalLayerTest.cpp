@@ -1,0 +1,186 @@
+#include <algorithm>
+#include <vector>
+
+#include "game/hud/ModalLayer.h"
+#include "tests/game/HudTestSupport.h"
+
+namespace {
+
+constexpr const char* kCancelSound = "SE_BTN_Cancel.mp3";
+constexpr const char* kNextSound = "SE_BTN_Message2.mp3";
+constexpr double kFrame = 1.0 / 30;
+
+// A window that counts what reaches it through its delegate.
+class CountingDelegate : public ModalLayerDelegate {
+  public:
+    void callFromModalLayer() override { ++calls; }
+    int calls = 0;
+};
+
+}  // namespace
+
+class ModalLayerTest : public HudTest {
+  protected:
+    eng::RefPtr<ModalLayer> openWindow() {
+        auto window = ModalLayer::create();
+        hud->registerModal(window.get());
+        return window;
+    }
+};
+
+TEST_F(ModalLayerTest, FrameIsAFullScreenLayerPlacedByItsCentre) {
+    auto window = ModalLayer::create();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getContentSize(), eng::Size(1280, 720));
+    EXPECT_FALSE(window->isIgnoreAnchorPointForPosition());
+    EXPECT_EQ(window->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(window->getDelegate(), nullptr);
+}
+
+TEST_F(ModalLayerTest, OpeningSlidesUpFromBelowInAFifthOfASecond) {
+    makeHud(Conversation);
+    auto window = openWindow();
+    EXPECT_EQ(window->getPosition(), eng::Vec2(640, -360));
+    EXPECT_EQ(window->getParent(), hud);
+    EXPECT_EQ(window->getLocalZOrder(), 2);
+    EXPECT_EQ(window->getDelegate(), hud);
+    EXPECT_EQ(hud->getModalLayer(), window.get());
+    float lowest = window->getPositionY(), highest = lowest;
+    for (int frame = 0; frame < 6; ++frame) {
+        eng::Director::shared().advance(kFrame);
+        lowest = std::min(lowest, window->getPositionY());
+        highest = std::max(highest, window->getPositionY());
+    }
+    EXPECT_EQ(window->getPosition(), eng::Vec2(640, 360));
+    // The back-in-out ease first dips below the start and overshoots the end before settling.
+    EXPECT_LT(lowest, -360);
+    EXPECT_GT(highest, 360);
+}
+
+TEST_F(ModalLayerTest, CloseButtonSlidesTheWindowOutAndRemovesIt) {
+    makeHud(Conversation);
+    auto window = ModalLayer::create();
+    window->setupCloseBtn();
+    hud->registerModal(window.get());
+    eng::Director::shared().advance(0.3);
+
+    tap({80, 80});
+    EXPECT_EQ(timesPlayed(kCancelSound), 1u);
+    eng::Director::shared().advance(0.1);
+    EXPECT_EQ(window->getParent(), hud);
+    EXPECT_LT(window->getPositionY(), 360);
+    eng::Director::shared().advance(0.1 + kFrame);
+    EXPECT_EQ(window->getParent(), nullptr);
+    EXPECT_EQ(window->getDelegate(), nullptr);
+    EXPECT_EQ(window->getChildrenCount(), 0u);
+    EXPECT_EQ(hud->getModalLayer(), nullptr);
+    EXPECT_TRUE(hud->getOpenWindows().empty());
+}
+
+TEST_F(ModalLayerTest, TapDuringTheOpeningSlideStartsTheCloseAtOnce) {
+    makeHud(Conversation);
+    auto window = ModalLayer::create();
+    window->setupCloseBtn();
+    hud->registerModal(window.get());
+    eng::Director::shared().advance(0.2 - kFrame);
+    // The close button rides with the window, so tap it where it is now.
+    tap(window->convertToWorldSpace({80, 80}));
+    eng::Director::shared().advance(0.2 + kFrame);
+    EXPECT_EQ(window->getParent(), nullptr);
+    EXPECT_EQ(hud->getModalLayer(), nullptr);
+}
+
+TEST_F(ModalLayerTest, OpenWindowSwallowsEveryTouch) {
+    makeHud(Conversation);
+    auto window = openWindow();
+    eng::Director::shared().advance(0.3);
+    tap({1200, 80});
+    tap({640, 400});
+    EXPECT_EQ(timesPlayed(kNextSound), 0u);
+    // Once it has gone the HUD takes taps again.
+    window->callToDelegate();
+    eng::Director::shared().advance(0.3);
+    tap({1200, 80});
+    EXPECT_EQ(timesPlayed(kNextSound), 1u);
+}
+
+TEST_F(ModalLayerTest, CallToDelegatePlaysTheCloseSoundWithOrWithoutDelegate) {
+    auto window = ModalLayer::create();
+    window->callToDelegate();
+    EXPECT_EQ(timesPlayed(kCancelSound), 1u);
+    CountingDelegate delegate;
+    window->setDelegate(&delegate);
+    window->callToDelegate();
+    EXPECT_EQ(timesPlayed(kCancelSound), 2u);
+    EXPECT_EQ(delegate.calls, 1);
+    window->removeDelegate();
+    window->callToDelegate();
+    EXPECT_EQ(delegate.calls, 1);
+}
+
+// The presentation map lies under the header, so a second window can open above it. Whichever
+// closes, the HUD keeps the other: nothing still on screen is lost, and what goes is what asked.
+TEST_F(ModalLayerTest, SecondWindowOverAnOpenOneKeepsTrackOfBoth) {
+    struct Case {
+        const char* name;
+        bool firstClosesFirst;
+    };
+    for (const Case& c :
+         {Case{"lower window closes first", true}, Case{"upper window closes first", false}}) {
+        SCOPED_TRACE(c.name);
+        makeHud(Conversation);
+        auto lower = openWindow();
+        eng::Director::shared().advance(0.3);
+        auto upper = openWindow();
+        eng::Director::shared().advance(0.3);
+        EXPECT_EQ(hud->getModalLayer(), upper.get());
+        EXPECT_EQ(hud->getOpenWindows(), (std::vector<ModalLayer*>{lower.get(), upper.get()}));
+
+        ModalLayer* closing = c.firstClosesFirst ? lower.get() : upper.get();
+        ModalLayer* staying = c.firstClosesFirst ? upper.get() : lower.get();
+        closing->callToDelegate();
+        eng::Director::shared().advance(0.3);
+        EXPECT_EQ(closing->getParent(), nullptr);
+        EXPECT_EQ(staying->getParent(), hud);
+        EXPECT_EQ(staying->getPosition(), eng::Vec2(640, 360));
+        EXPECT_EQ(hud->getModalLayer(), staying);
+
+        // Closing "the current window" now closes the one still on screen.
+        hud->modalMovePopDown();
+        eng::Director::shared().advance(0.3);
+        EXPECT_EQ(staying->getParent(), nullptr);
+        EXPECT_EQ(hud->getModalLayer(), nullptr);
+        EXPECT_TRUE(hud->getOpenWindows().empty());
+    }
+}
+
+TEST_F(ModalLayerTest, RepeatedCloseRequestsRemoveTheWindowOnceAndLeaveOthersAlone) {
+    makeHud(Conversation);
+    auto lower = openWindow();
+    auto upper = openWindow();
+    eng::Director::shared().advance(0.3);
+    upper->callToDelegate();
+    eng::Director::shared().advance(0.1);
+    // Asking again while it slides out neither restarts the slide nor closes another window.
+    upper->callToDelegate();
+    hud->modalMovePopDown(upper.get());
+    eng::Director::shared().advance(0.2 + kFrame);
+    EXPECT_EQ(upper->getParent(), nullptr);
+    EXPECT_EQ(lower->getParent(), hud);
+    EXPECT_EQ(lower->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(hud->getModalLayer(), lower.get());
+
+    // A window the HUD never opened is logged and left alone.
+    auto stranger = ModalLayer::create();
+    hud->modalMovePopDown(stranger.get());
+    EXPECT_EQ(logsMentioning("not open here"), 1u);
+    EXPECT_EQ(lower->getParent(), hud);
+}
+
+TEST_F(ModalLayerTest, OpeningTheSameWindowTwiceAddsItOnce) {
+    makeHud(Conversation);
+    auto window = openWindow();
+    hud->registerModal(window.get());
+    EXPECT_EQ(hud->getOpenWindows().size(), 1u);
+    EXPECT_EQ(window->getParent(), hud);
+}
