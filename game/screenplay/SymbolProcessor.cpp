@@ -179,7 +179,22 @@ bool SymbolProcessor::init() {
     return true;
 }
 
+void SymbolProcessor::setHandlerOverride(const std::string& word, HandlerOverride handler) {
+    if (handler)
+        _handlerOverrides[word] = std::move(handler);
+    else
+        _handlerOverrides.erase(word);
+}
+
 void SymbolProcessor::symbolCall(std::string symbol, std::string order) {
+    if (!_handlerOverrides.empty()) {
+        if (auto it = _handlerOverrides.find(symbol); it != _handlerOverrides.end()) {
+            // A copy: the function may replace or remove itself while it runs.
+            const HandlerOverride handler = it->second;
+            handler(order);
+            return;
+        }
+    }
     for (size_t i = 0; i < _symbolCharacterVec.size(); ++i) {
         if (_symbolCharacterVec[i] == symbol) {
             (this->*symbolCallTable[i].handler)(std::move(order));
@@ -215,8 +230,7 @@ std::vector<std::string> SymbolProcessor::getSplit(const std::string& text, cons
         return pieces;
     }
     size_t cut = 0;
-    for (size_t found = text.find(separator); found != std::string::npos;
-         found = text.find(separator, cut)) {
+    for (size_t found = text.find(separator); found != std::string::npos; found = text.find(separator, cut)) {
         pieces.push_back(text.substr(cut, found - cut));
         cut = found + separator.size();
     }
@@ -279,7 +293,9 @@ double SymbolProcessor::readDouble(const std::string& text) {
 
 // --- converters ---
 
-bool SymbolProcessor::getBoolFromStr(const std::string& word) { return word == "TRUE"; }
+bool SymbolProcessor::getBoolFromStr(const std::string& word) {
+    return word == "TRUE";
+}
 
 int SymbolProcessor::getIndexByFactorFromVec(const std::string& word, const std::vector<std::string>& list) {
     for (size_t i = 0; i < list.size(); ++i)
@@ -325,7 +341,8 @@ int SymbolProcessor::getItemListTypeFromStr(const std::string& word) {
 
 eng::Vec2 SymbolProcessor::getPositionFromStr(const std::string& text) {
     const std::vector<std::string> xy = getSplit(text, ",");
-    return eng::Vec2(static_cast<float>(readInt(getField(xy, 0))), static_cast<float>(readInt(getField(xy, 1))));
+    return eng::Vec2(static_cast<float>(readInt(getField(xy, 0))),
+                     static_cast<float>(readInt(getField(xy, 1))));
 }
 
 int SymbolProcessor::getTotalNumberOfSpriteSheets(int charaIndex) const {
@@ -333,20 +350,22 @@ int SymbolProcessor::getTotalNumberOfSpriteSheets(int charaIndex) const {
     const eng::ValueMap counts = eng::FileUtils::shared().getValueMapFromFile(kNumberOfSpriteSheets);
     const eng::Value* n = counts.find(name);
     if (!n) {
-        eng::log("%s: expected a sheet count for \"%s\", found none; one sheet assumed", kNumberOfSpriteSheets,
-                 name.c_str());
+        eng::log("%s: expected a sheet count for \"%s\", found none; one sheet assumed",
+                 kNumberOfSpriteSheets, name.c_str());
         return 0;
     }
     const int last = n->asInt();
     if (last < 0 || last > kMaxSheetIndex) {
-        eng::log("%s: expected a sheet index from 0 to %d for \"%s\", found %d; 0 used", kNumberOfSpriteSheets,
-                 kMaxSheetIndex, name.c_str(), last);
+        eng::log("%s: expected a sheet index from 0 to %d for \"%s\", found %d; 0 used",
+                 kNumberOfSpriteSheets, kMaxSheetIndex, name.c_str(), last);
         return 0;
     }
     return last;
 }
 
-std::vector<std::string> SymbolProcessor::getSceneNameVec() { return {"MultiLayer", "Event", "Court"}; }
+std::vector<std::string> SymbolProcessor::getSceneNameVec() {
+    return {"MultiLayer", "Event", "Court"};
+}
 
 int SymbolProcessor::getSceneIntFromStr(const std::string& word) {
     return getIndexByFactorFromVec(word, getSceneNameVec());
@@ -367,11 +386,14 @@ int SymbolProcessor::getCourtPositionFromStr(const std::string& word) {
 
 void SymbolProcessor::runWait(float seconds, std::function<void()> first, std::function<void()> last) {
     if (!std::isfinite(seconds) || seconds < 0) {
-        eng::log("symbol processor wait: expected 0 s or more, found %g; 0 s used", static_cast<double>(seconds));
+        eng::log("symbol processor wait: expected 0 s or more, found %g; 0 s used",
+                 static_cast<double>(seconds));
         seconds = 0;
     }
+    // The first step runs here rather than as the sequence's first action: an action added during
+    // a tick only starts on the next one, and "at once" means before the handler returns.
+    if (first) first();
     std::vector<eng::RefPtr<eng::FiniteTimeAction>> steps;
-    if (first) steps.emplace_back(eng::CallFunc::create(std::move(first)));
     steps.emplace_back(eng::DelayTime::create(seconds));
     steps.emplace_back(eng::CallFunc::create(std::move(last)));
     eng::Director::shared().getActionManager().addAction(eng::Sequence::create(steps), this, false);
@@ -390,18 +412,19 @@ void SymbolProcessor::loadTexturesAsync(const std::vector<std::string>& pictures
     const size_t last = pictures.size() - 1;
     for (size_t i = 0; i < pictures.size(); ++i) {
         std::string sheet = i < sheets.size() ? sheets[i] : std::string();
-        eng::TextureCache::shared().addImageAsync(
-            pictures[i], [this, i, last, sheet = std::move(sheet), picture = pictures[i]](eng::Texture2D* texture) {
-                if (!sheet.empty()) {
-                    if (texture)
-                        eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet, texture);
-                    else
-                        eng::log("texture load: expected the picture \"%s\", found none; frames of %s not added",
-                                 picture.c_str(), sheet.c_str());
-                }
-                // Only the last request answers: completions arrive in request order.
-                if (i == last) callToDelegate(ContinueTyping);
-            });
+        eng::TextureCache::shared().addImageAsync(pictures[i], [this, i, last, sheet = std::move(sheet),
+                                                                picture =
+                                                                    pictures[i]](eng::Texture2D* texture) {
+            if (!sheet.empty()) {
+                if (texture)
+                    eng::SpriteFrameCache::shared().addSpriteFramesWithFile(sheet, texture);
+                else
+                    eng::log("texture load: expected the picture \"%s\", found none; frames of %s not added",
+                             picture.c_str(), sheet.c_str());
+            }
+            // Only the last request answers: completions arrive in request order.
+            if (i == last) callToDelegate(ContinueTyping);
+        });
     }
 }
 

@@ -37,7 +37,7 @@
 // until their code is written each of them logs "symbol processor : <word> not built" and answers
 // ContinueTyping, as for an unknown word.
 class SymbolProcessor : public eng::Node {
-public:
+  public:
     using Handler = void (SymbolProcessor::*)(std::string order);
     struct SymbolRow {
         const char* word;
@@ -55,6 +55,14 @@ public:
     void setDelegate(SymbolProcessorDelegate* delegate) { _delegate = delegate; }
     SymbolProcessorDelegate* getDelegate() const { return _delegate; }
     void symbolCall(std::string symbol, std::string order);
+
+    // Puts a function of one's own in the place of a word's handler, for tools and tests that
+    // drive the typewriter without the stage (the function gets the order and answers, or not,
+    // through callToDelegate); an empty function gives the word its own handler back. A word that
+    // is not one of the command words can be given a function too.
+    using HandlerOverride = std::function<void(const std::string& order)>;
+    void setHandlerOverride(const std::string& word, HandlerOverride handler);
+    void clearHandlerOverrides() { _handlerOverrides.clear(); }
 
     // --- used by the handlers ---
     void callToDelegate(int code);
@@ -91,7 +99,8 @@ public:
     static double readDouble(const std::string& text);
 
     // --- timed waits on the interpreter ---
-    // Runs `first` at once (when given), then after `seconds` runs `last`.
+    // Runs `first` at once (when given, before runWait returns), then after `seconds` runs `last`.
+    // The wait runs on the interpreter, so pausing the typewriter does not hold it.
     void runWait(float seconds, std::function<void()> first, std::function<void()> last);
     // After `seconds`, answers ContinueTyping.
     void continueAfter(float seconds);
@@ -228,7 +237,7 @@ public:
     // The highest number "PrepareItems" counts to; story data stays far below it.
     static constexpr int kMaxPrepareItemsStep = 1000;
 
-private:
+  private:
     static SymbolProcessor* _symbolProcessor;
     SymbolProcessor() = default;
 
@@ -241,4 +250,5 @@ private:
     // Sound-effect file to the id of the instance the screenplay started last.
     std::map<std::string, unsigned> soundIdMap;
     std::vector<std::string> _symbolCharacterVec;
+    std::map<std::string, HandlerOverride, std::less<>> _handlerOverrides;
 };

@@ -36,7 +36,9 @@ constexpr std::string_view kRestCharacters[] = {
     "\xEF\xBC\x81", "\xEF\xBC\x9F", "\xEF\xBC\x89", "\n",
 };
 
-eng::ActionManager& actions() { return eng::Director::shared().getActionManager(); }
+eng::ActionManager& actions() {
+    return eng::Director::shared().getActionManager();
+}
 
 }  // namespace
 
@@ -53,6 +55,16 @@ TextEngine* TextEngine::getInstance() {
         _textEngine->initInterfaces();
     }
     return _textEngine;
+}
+
+void TextEngine::destroyInstance() {
+    if (!_textEngine) return;
+    TextEngine* old = _textEngine;
+    _textEngine = nullptr;
+    actions().removeAllActionsFromTarget(old);
+    SymbolProcessor* processor = SymbolProcessor::getInstance();
+    if (processor->getDelegate() == old) processor->setDelegate(nullptr);
+    old->release();
 }
 
 TextEngine::TextEngine() = default;
@@ -97,7 +109,8 @@ void TextEngine::initiateScreenplay(const std::string& scpFileName) {
 void TextEngine::initiateScreenplay(const std::string& scpFileName, int startLine) {
     _lines = eng::FileUtils::shared().getValueVectorFromFile(scpFileName);
     _lineCount = static_cast<int>(std::min<size_t>(_lines.size(), INT_MAX));
-    if (_lineCount == 0) eng::log("screenplay \"%s\": expected an array of lines, found none", scpFileName.c_str());
+    if (_lineCount == 0)
+        eng::log("screenplay \"%s\": expected an array of lines, found none", scpFileName.c_str());
     _textSpeed = kDefaultTextSpeed;
     _lineIndex = startLine;
     saveSCPName(scpFileName);
@@ -112,7 +125,9 @@ void TextEngine::initiateScreenplayWithVector(const ScreenplayLines& lines) {
     prepareScreenplay();
 }
 
-void TextEngine::saveSCPName(const std::string& scpFileName) { DataManager::getInstance()->save(scpFileName); }
+void TextEngine::saveSCPName(const std::string& scpFileName) {
+    DataManager::getInstance()->save(scpFileName);
+}
 
 void TextEngine::prepareScreenplay() {
     eng::log("prepare scp");
@@ -157,7 +172,8 @@ void TextEngine::playPreviousLine() {
 eng::RefPtr<eng::Action> TextEngine::getRepeatReadLine(float seconds) {
     const uint64_t generation = _typingGeneration;
     auto round = eng::Sequence::create(
-        {eng::DelayTime::create(seconds), eng::CallFunc::create([this, generation] { readLineScreenplay(generation); })});
+        {eng::DelayTime::create(seconds),
+         eng::CallFunc::create([this, generation] { readLineScreenplay(generation); })});
     eng::RefPtr<eng::Action> repeat = eng::RepeatForever::create(round);
     repeat->setTag(kTypingActionTag);
     return repeat;
@@ -173,7 +189,9 @@ void TextEngine::removeTypingAction() {
     actions().removeAllActionsByTag(kTypingActionTag, this);
 }
 
-bool TextEngine::isTyping() const { return actions().getActionByTag(kTypingActionTag, this) != nullptr; }
+bool TextEngine::isTyping() const {
+    return actions().getActionByTag(kTypingActionTag, this) != nullptr;
+}
 
 void TextEngine::startRepeat() {
     eng::log("start repeat");
@@ -274,9 +292,10 @@ void TextEngine::processSymbol() {
     const size_t close = rest.find('>');
     std::string command;
     if (close == std::string_view::npos) {
-        eng::log("screenplay line %d: expected \">\" after \"<\", found the end of the line; the rest of the "
-                 "line is taken as the command",
-                 _lineIndex);
+        eng::log(
+            "screenplay line %d: expected \">\" after \"<\", found the end of the line; the rest of the "
+            "line is taken as the command",
+            _lineIndex);
         command.assign(rest);
         _position = _lineLength;
     } else {
@@ -305,7 +324,8 @@ void TextEngine::callFromSymbolProcessor(int code) {
             resetTextEngine();
             break;
         default:
-            eng::log("receive call from symbol processor delegate: expected 0, 1 or 2, found %d; ignored", code);
+            eng::log("receive call from symbol processor delegate: expected 0, 1 or 2, found %d; ignored",
+                     code);
             break;
     }
 }
@@ -346,10 +366,13 @@ int TextEngine::getCharSize(unsigned char leadByte) {
 }
 
 bool TextEngine::isRestCharacter(const std::string& character) {
-    return std::find(std::begin(kRestCharacters), std::end(kRestCharacters), character) != std::end(kRestCharacters);
+    return std::find(std::begin(kRestCharacters), std::end(kRestCharacters), character) !=
+           std::end(kRestCharacters);
 }
 
-void TextEngine::playSound(const std::string& file) { eng::Audio::shared().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+void TextEngine::playSound(const std::string& file) {
+    eng::Audio::shared().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
 
 void TextEngine::textSound() {
     if (isRestCharacter(_currentChar)) {

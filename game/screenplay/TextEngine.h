@@ -46,7 +46,7 @@ enum CourtSpeakerKind {
 // outside a play scene) and a message sound plays on every second sounding character; the rest
 // characters (、。… ideographic space ！？） and the newline) never sound and are not counted.
 class TextEngine : public eng::Node, public SymbolProcessorDelegate {
-public:
+  public:
     static constexpr int kTypingActionTag = 99;
     // Seconds per character of every new screenplay.
     static constexpr float kDefaultTextSpeed = 0.05f;
@@ -54,6 +54,9 @@ public:
     static constexpr float kRestSeconds = 0.2f;
 
     static TextEngine* getInstance();
+    // Ends the process's typewriter: its actions go, the interpreter forgets it as its delegate,
+    // and the next getInstance makes a fresh one, with no message sound chosen (tests, tools).
+    static void destroyInstance();
     ~TextEngine() override;
 
     // --- the HUD ---
@@ -129,7 +132,7 @@ public:
     static int getCharSize(unsigned char leadByte);
     static bool isRestCharacter(const std::string& character);
 
-private:
+  private:
     static TextEngine* _textEngine;
     TextEngine();
 
