@@ -115,18 +115,14 @@ void NowLoadingLayer::setup() {
         box->setPosition(w - kMargin - kBoxWidth / 2 - kBoxStep * float(kBoxCount - 1 - i),
                          subtitle->getPositionY());
         addChild(box, 0, "sp" + std::to_string(i));
-        box->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        // The wave: box i starts its cycle 0.1 x i s after the layer begins running.
+        eng::RefPtr<eng::Action> blink = eng::RepeatForever::create(eng::Sequence::create(
             {eng::FadeOut::create(kBoxFadeSeconds).get(), eng::DelayTime::create(kBoxFadeSeconds).get(),
-             eng::FadeIn::create(kBoxFadeSeconds).get(), eng::DelayTime::create(kBoxFadeSeconds).get()})));
-        // The wave: each box is held still until its turn comes.
+             eng::FadeIn::create(kBoxFadeSeconds).get(), eng::DelayTime::create(kBoxFadeSeconds).get()}));
         eng::Sprite* held = box;
-        runAction(eng::Sequence::create({eng::CallFunc::create([held] {
-                                             eng::Director::shared().getActionManager().pauseTarget(held);
-                                         }).get(),
-                                         eng::DelayTime::create(kBoxWaveSeconds * float(i)).get(),
-                                         eng::CallFunc::create([held] {
-                                             eng::Director::shared().getActionManager().resumeTarget(held);
-                                         }).get()}));
+        runAction(eng::Sequence::create(
+            {eng::DelayTime::create(kBoxWaveSeconds * float(i)).get(),
+             eng::CallFunc::create([held, blink] { held->runAction(blink.get()); }).get()}));
     }
 
     eng::RefPtr<eng::Label> loading = makeLabel(kLoadingText, kHeavyFont, 32);
