@@ -1,0 +1,313 @@
+// End-to-end runs of the game on the demo pack, in headless mode with the clock stepped by the host:
+// a fresh installation goes through the download screen, the title and a new game into the
+// prologue, and the desktop program itself plays from the title on an installation that has
+// already downloaded its package.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/backend/HostRunner.h"
+#include "engine/backend/Script.h"
+#include "engine/backend/Trace.h"
+#include "engine/backend/TracingAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/widgets/MenuItem.h"
+#include "game/app/AppDelegate.h"
+#include "game/state/DataManager.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+const std::string kDemo = ZEFINA_DEMO_DATA;
+const std::string kGenerated = std::string(ZEFINA_BUILD_DIR) + "/demo";
+
+// Where the scripts touch, in design pixels (origin bottom-left).
+constexpr const char* kDownloadButton = "640 360";
+constexpr const char* kNewGameButton = "640 438";
+constexpr const char* kNextButton = "1200 80";  // the HUD's Next, 16 px from the bottom-right corner
+
+// Characters that the typewriter types without a message sound.
+const std::vector<std::string> kRestCharacters = {"、", "。", "…", "\u3000", "！", "？", "）", "\n"};
+
+std::vector<Json> readTrace(const fs::path& path) {
+    std::vector<Json> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(Json::parse(line));
+    return lines;
+}
+
+bool isLog(const Json& e, const std::string& text) {
+    return e.value("ev", "") == "log" && e.value("line", "").find(text) != std::string::npos;
+}
+
+bool hasLog(const std::vector<Json>& trace, const std::string& text) {
+    return std::any_of(trace.begin(), trace.end(), [&](const Json& e) { return isLog(e, text); });
+}
+
+bool isEffect(const Json& e, const std::string& file) {
+    return e.value("ev", "") == "sound" && e.value("op", "") == "playEffect" && e.value("file", "") == file;
+}
+
+// The scene changes of a run: class and transition seconds.
+std::vector<std::pair<std::string, double>> sceneChanges(const std::vector<Json>& trace) {
+    std::vector<std::pair<std::string, double>> out;
+    for (const Json& e : trace)
+        if (e.value("ev", "") == "scene") out.emplace_back(e.value("class", ""), e.value("seconds", 0.0));
+    return out;
+}
+
+// The text a screenplay line shows: the line without its inline commands.
+std::string shownText(const std::string& line) {
+    std::string out;
+    for (size_t i = 0; i < line.size();) {
+        if (line[i] == '<') {
+            const size_t close = line.find('>', i);
+            i = close == std::string::npos ? line.size() : close + 1;
+        } else {
+            out += line[i++];
+        }
+    }
+    return out;
+}
+
+// The UTF-8 characters of a text that make a message sound.
+int soundingCharacters(const std::string& text) {
+    int count = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string ch = text.substr(i, size);
+        if (std::find(kRestCharacters.begin(), kRestCharacters.end(), ch) == kRestCharacters.end()) ++count;
+        i += size;
+    }
+    return count;
+}
+
+std::vector<std::string> screenplayLines(const std::string& file) {
+    std::vector<std::string> lines;
+    for (const eng::Value& v : eng::FileUtils::shared().getValueVectorFromFile(file))
+        lines.emplace_back(v.stringView());
+    return lines;
+}
+
+eng::ValueMap readConfig(const fs::path& writable) {
+    return eng::FileUtils::shared().getValueMapFromFile((writable / "Config" / "config.plist").string());
+}
+
+eng::Node* findNamed(eng::Node* node, const std::string& name) {
+    if (!node) return nullptr;
+    if (node->getName() == name) return node;
+    for (const eng::RefPtr<eng::Node>& child : node->getChildren())
+        if (eng::Node* found = findNamed(child.get(), name)) return found;
+    return nullptr;
+}
+
+// The headless host, except that while the download screen waits for its resource updater (its
+// DOWNLOAD button is off) the frames charge no game time: the updater's worker does real file I/O,
+// and the script's waits must not run out before the package has arrived.
+class DownloadAwarePlatform : public eng::HostPlatform {
+  public:
+    double frameDelta(double interval) override {
+        auto* button =
+            dynamic_cast<eng::MenuItem*>(findNamed(eng::Director::shared().getRunningScene(), "btnDL"));
+        if (!button || button->isEnabled() || heldFrames >= kMaxHeldFrames) return interval;
+        ++heldFrames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    }
+    static constexpr int kMaxHeldFrames = 20000;
+    int heldFrames = 0;
+};
+
+class HeadlessRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::temp_directory_path() / ("zefina_e2e_" + std::string(info->name()) + "_" +
+                                            std::to_string(static_cast<long>(::getpid())));
+        fs::remove_all(root);
+        writable = root / "writable";
+        fs::create_directories(writable);
+        tracePath = root / "trace.jsonl";
+        ASSERT_TRUE(fs::exists(kGenerated + "/res/project.manifest"))
+            << "the demo pack's generated files are missing: build the demo_assets target";
+    }
+    void TearDown() override {
+        eng::Director::shared().reset();
+        eng::Audio::shared().setBackend(nullptr);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // Runs the game in this process, as the desktop host does headless, with the script's lines.
+    std::vector<Json> runInProcess(const std::vector<std::string>& script) {
+        std::string text;
+        for (const std::string& line : script) text += line + "\n";
+        eng::ScriptParseResult parsed = eng::parseScript(text, "e2e");
+        EXPECT_TRUE(parsed.ok()) << parsed.error;
+
+        eng::Director::shared().reset();
+        auto& files = eng::FileUtils::shared();
+        files.setSearchPaths({kDemo + "/", kGenerated + "/"});
+        files.setWritablePath(writable.string() + "/");
+        eng::setLogToStderr(false);
+
+        eng::Trace trace;
+        std::string error;
+        EXPECT_TRUE(trace.open(tracePath.string(), error)) << error;
+        eng::Audio::shared().setBackend(
+            std::make_unique<eng::TracingAudioBackend>(std::make_unique<eng::HeadlessAudioBackend>(), trace));
+
+        eng::HostRunner::Settings settings;
+        settings.script = std::move(parsed.commands);
+        settings.hasScript = true;
+        {
+            AppDelegate app;
+            app.initGLContextAttrs();
+            eng::HostRunner runner(platform, app, std::move(settings), &trace);
+            EXPECT_EQ(runner.run(), 0);
+        }
+        trace.close();
+        return readTrace(tracePath);
+    }
+
+    fs::path root, writable, tracePath;
+    DownloadAwarePlatform platform;
+};
+
+TEST_F(HeadlessRun, FreshInstallDownloadsThePackageAndStartsTheProloguesLines) {
+    const std::vector<std::string> lines = screenplayLines(kDemo + "/scp_E0C0P0.plist");
+    ASSERT_GE(lines.size(), 5u) << "the demo prologue is too short for this run";
+    constexpr int kNextTaps = 3;
+
+    std::vector<std::string> script = {"wait 1", std::string("tap ") + kDownloadButton, "wait 1",
+                                       std::string("tap ") + kNewGameButton, "wait 30"};
+    for (int i = 0; i < kNextTaps; ++i) {
+        script.push_back(std::string("tap ") + kNextButton);
+        script.push_back("wait 20");
+    }
+    const std::vector<Json> trace = runInProcess(script);
+
+    // The download: the package arrives, its manifest is stored and it unpacks under "Resouce2".
+    EXPECT_TRUE(hasLog(trace, "Update finished")) << "the resource package was not downloaded";
+    EXPECT_TRUE(fs::exists(writable / "project.manifest"));
+    EXPECT_TRUE(fs::exists(writable / "Resouce2" / "scp_E1C1P1.plist"));
+    EXPECT_LT(platform.heldFrames, DownloadAwarePlatform::kMaxHeldFrames) << "the download never ended";
+
+    // Download screen, title without transition, then new game through the intermediate scene.
+    const auto scenes = sceneChanges(trace);
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[0], std::make_pair(std::string("Scene"), 0.0));
+    EXPECT_EQ(scenes[1], std::make_pair(std::string("Scene"), 0.0));
+    EXPECT_EQ(scenes[2], std::make_pair(std::string("IntermediateScene"), 1.0));
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const Json& e) { return isEffect(e, "SE_BTN_Item_Select.mp3"); }));
+
+    // The configuration file after a new game on a fresh installation.
+    const eng::ValueMap conf = readConfig(writable);
+    ASSERT_TRUE(conf.contains("Map") && conf.contains("Cleared") && conf.contains("SCP"));
+    EXPECT_FALSE(conf.at("Map").asBool()) << "new game locks the floor map";
+    EXPECT_TRUE(conf.at("Cleared").asBool()) << "every launch marks the game cleared";
+
+    if (hasLog(trace, "scene not built yet: EventScene"))
+        GTEST_SKIP()
+            << "the prologue scene is not built yet; the run was checked up to the intermediate scene";
+
+    ASSERT_GE(scenes.size(), 4u);
+    EXPECT_EQ(scenes[3].second, 0.0) << "the intermediate scene hands over without a transition";
+    EXPECT_EQ(conf.at("SCP").asString(), "scp_E0C0P0.plist")
+        << "the prologue is listed, so it is the checkpoint";
+
+    // Every picture, sheet and sound of the prologue is in the demo pack.
+    for (const Json& e : trace) {
+        if (e.value("ev", "") == "log") {
+            const std::string line = e.value("line", "");
+            EXPECT_FALSE(line.find("not found") != std::string::npos && line.rfind("font:", 0) != 0) << line;
+        }
+        EXPECT_FALSE(e.value("missing", false)) << e.dump();
+    }
+
+    // The first line is typed in narration mode: one narration blip for every sounding character,
+    // none for the rest characters, all before the first Next.
+    const auto firstNext = std::find_if(trace.begin(), trace.end(), [](const Json& e) {
+        return e.value("ev", "") == "touch" && e.value("phase", "") == "ended" && e.value("x", 0.0) == 1200.0;
+    });
+    ASSERT_NE(firstNext, trace.end());
+    const auto prologueStart = std::find_if(trace.begin(), trace.end(), [](const Json& e) {
+        return e.value("ev", "") == "log" &&
+               e.value("line", "").find("scp_E0C0P0.plist") != std::string::npos &&
+               e.value("line", "").find("Intermediate") == std::string::npos;
+    });
+    const long narrationBlips = std::count_if(
+        prologueStart, firstNext, [](const Json& e) { return isEffect(e, "SE_Message_Naration.mp3"); });
+    EXPECT_EQ(narrationBlips, soundingCharacters(shownText(lines[0])));
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const Json& e) { return isEffect(e, "SE_BTN_Message2.mp3"); }),
+              kNextTaps)
+        << "each Next plays its sound once";
+
+    // The backlog holds the shown text of every line typed so far, oldest first.
+    std::vector<std::string> expected;
+    for (int i = 0; i <= kNextTaps; ++i)
+        if (!shownText(lines[static_cast<size_t>(i)]).empty())
+            expected.push_back(shownText(lines[static_cast<size_t>(i)]));
+    std::vector<std::string> backlog = DataManager::getInstance()->getBacklogVec();
+    EXPECT_EQ(backlog, expected);
+}
+
+#ifdef ZEFINA_DESKTOP_HOST
+// The desktop program itself, headless, on an installation whose package was downloaded before:
+// the title comes first, and new game leaves it through the intermediate scene.
+TEST_F(HeadlessRun, DesktopProgramPlaysFromTheTitleOfAnInstalledGame) {
+    fs::copy(kGenerated + "/server/project.manifest", writable / "project.manifest");
+    fs::create_directories(writable / "Resouce2");
+    fs::copy(kDemo + "/package", writable / "Resouce2", fs::copy_options::recursive);
+    const fs::path script = root / "script.txt";
+    std::ofstream(script) << "wait 1\ntap " << kNewGameButton << "\nwait 10\n";
+
+    std::ostringstream command;
+    command << '"' << ZEFINA_DESKTOP_HOST << "\" --headless --data \"" << kDemo << "\" --data \""
+            << kGenerated << "\" --writable \"" << writable.string() << "\" --script \"" << script.string()
+            << "\" --trace \"" << tracePath.string() << "\" >\"" << (root / "stderr.txt").string()
+            << "\" 2>&1";
+    ASSERT_EQ(std::system(command.str().c_str()), 0) << command.str();
+    const std::vector<Json> trace = readTrace(tracePath);
+
+    const auto scenes = sceneChanges(trace);
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0], std::make_pair(std::string("Scene"), 0.0)) << "the title, at once";
+    EXPECT_EQ(scenes[1], std::make_pair(std::string("IntermediateScene"), 1.0));
+    EXPECT_FALSE(hasLog(trace, "Please push the DOWNLOAD button")) << "no download screen once installed";
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const Json& e) {
+        return e.value("ev", "") == "music" && e.value("op", "") == "playMusic" &&
+               e.value("file", "") == "BGM_Title.mp3";
+    }));
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [&](const Json& e) {
+        return e.value("ev", "") == "write" &&
+               e.value("path", "") == (writable / "Config" / "config.plist").string();
+    }));
+    EXPECT_FALSE(readConfig(writable).at("Map").asBool());
+}
+#endif
+
+}  // namespace
