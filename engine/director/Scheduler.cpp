@@ -9,7 +9,7 @@ void Scheduler::schedule(Callback cb, Node* target, float interval, int repeats,
     for (auto& t : _timers) {
         if (!t.removed && t.target == target && t.key == key) {
             // Rescheduling an existing key updates its timing.
-            t.cb = std::move(cb);
+            t.cb = std::make_shared<const Callback>(std::move(cb));
             t.interval = interval;
             t.delay = delay;
             t.repeatsLeft = repeats;
@@ -19,7 +19,7 @@ void Scheduler::schedule(Callback cb, Node* target, float interval, int repeats,
         }
     }
     Timer t;
-    t.cb = std::move(cb);
+    t.cb = std::make_shared<const Callback>(std::move(cb));
     t.target = target;
     t.key = std::move(key);
     t.interval = interval;
@@ -89,13 +89,15 @@ void Scheduler::update(float dt) {
             t.firstCall = false;
             bool last = t.repeatsLeft == 0;
             if (t.repeatsLeft > 0) --t.repeatsLeft;
-            Callback cb = t.cb;  // the timer may be removed (or the vector grow) inside the call
+            // Held by a second reference, not copied (a copy of a large closure allocates): the
+            // timer may be removed, rescheduled or the vector grow inside the call.
+            std::shared_ptr<const Callback> cb = t.cb;
             float interval = t.interval;
             if (last) {
                 t.removed = true;
                 _needsCompact = true;
             }
-            cb(interval > 0 ? interval : dt);
+            if (*cb) (*cb)(interval > 0 ? interval : dt);
             if (last || _timers[i].interval <= 0) break;
         }
     }

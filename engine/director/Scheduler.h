@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@ class Node;
 // Repeating timed callbacks keyed by (target, key), run in the order they were scheduled.
 // A callback may unschedule itself or others while it runs.
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float dt)>;
 
     // interval 0: every frame. repeats: how many times after the first (-1 forever). delay: before
@@ -30,9 +31,9 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     struct Timer {
-        Callback cb;
+        std::shared_ptr<const Callback> cb;
         Node* target = nullptr;  // not owned: a node unschedules itself in cleanup and destruction
         std::string key;
         float interval = 0;
