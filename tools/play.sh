@@ -7,10 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target zefina demo_assets
-if [ -x build/default/desktop/zefina ]; then
+if grep -q '^ZEFINA_BACKEND:BOOL=ON' build/default/CMakeCache.txt; then
+    cmake --build --preset default --target zefina demo_assets
     exec build/default/desktop/zefina "$@"
 fi
-echo "play: the desktop host was not built (is the SDL2 backend switched off?); running the engine demo" >&2
+echo "play: the desktop host is switched off (ZEFINA_BACKEND); running the engine demo" >&2
 cmake --build --preset default --target engine_demo
 exec build/default/tools/engine_demo "$@"
