@@ -356,6 +356,10 @@ void SdlPlatform::drawFrame() {
     m.renderer.renderFrame(0, fbW, fbH, m.viewport(fbW, fbH),
                            Director::shared().isDisplayStats() ? m.fps : -1);
     SDL_GL_SwapWindow(m.window);
+    // An offscreen surface has no buffers to swap, so nothing hands the frame's commands over and
+    // nothing holds the loop back: without this the driver queues every frame's vertex data and
+    // memory grows without end. Finishing keeps one frame in flight, as a swap would.
+    if (m.kind == Kind::Offscreen) glFinish();
 }
 
 bool SdlPlatform::capture(const std::string& path, Director::CaptureDone done) {

@@ -5,8 +5,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/backend/sdl/Gl.h"
@@ -19,8 +19,11 @@
 namespace eng {
 namespace {
 
-// The glyph atlas: one RGBA texture, white letters in the alpha channel, filled shelf by shelf.
+// The glyph atlas: one luminance-alpha texture (white, the letters' coverage in alpha: half the
+// memory of RGBA and the same colours through every program), filled shelf by shelf.
 constexpr int kAtlasSize = 2048;
+// The atlas is cleared this many rows at a time, so that clearing needs no picture of its size.
+constexpr int kClearRows = 64;
 constexpr int kAtlasPadding = 1;
 // Sizes are rasterised in whole pixels; a size beyond this is drawn scaled from it.
 constexpr int kMaxPixelSize = 256;
@@ -29,11 +32,17 @@ constexpr float kGlowAlpha = 0.6f;
 // The stand-in font when nothing else is known (the frame statistics).
 constexpr const char* kOverlayFontName = "(overlay)";
 
-uint8_t mul(uint8_t a, uint8_t b) { return static_cast<uint8_t>((unsigned(a) * unsigned(b) + 127) / 255); }
+uint8_t mul(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((unsigned(a) * unsigned(b) + 127) / 255);
+}
 
-Color4B scaled(const Color4B& c, uint8_t opacity) { return {c.r, c.g, c.b, mul(c.a, opacity)}; }
+Color4B scaled(const Color4B& c, uint8_t opacity) {
+    return {c.r, c.g, c.b, mul(c.a, opacity)};
+}
 
-bool contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+bool contains(const std::string& s, const char* word) {
+    return s.find(word) != std::string::npos;
+}
 
 }  // namespace
 
@@ -65,10 +74,15 @@ struct TextPainter::Impl {
     void resetAtlas() {
         if (!atlas) glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
-        std::vector<uint8_t> clear(size_t(kAtlasSize) * kAtlasSize * 4, 0);
-        for (size_t i = 0; i < clear.size(); i += 4) clear[i] = clear[i + 1] = clear[i + 2] = 255;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, kAtlasSize, kAtlasSize, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        // Cleared to white without coverage: the padding between glyphs is sampled at their edges.
+        std::vector<uint8_t> clear(size_t(kAtlasSize) * kClearRows * 2, 0);
+        for (size_t i = 0; i < clear.size(); i += 2) clear[i] = 255;
+        for (int y = 0; y < kAtlasSize; y += kClearRows)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kAtlasSize, std::min(kClearRows, kAtlasSize - y),
+                            GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, clear.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -159,8 +173,8 @@ std::string TextPainter::fallbackFor(const std::string& name, int* faceIndex) {
     return file;
 }
 
-TextPainter::Font* TextPainter::font(const std::string& name, const std::string& resolvedPath, float pixelSize,
-                                     int outline) {
+TextPainter::Font* TextPainter::font(const std::string& name, const std::string& resolvedPath,
+                                     float pixelSize, int outline) {
     Impl& m = *_impl;
     std::string file = resolvedPath;
     int index = 0;
@@ -168,7 +182,8 @@ TextPainter::Font* TextPainter::font(const std::string& name, const std::string&
         auto fb = m.fallback(name);
         if (fb.first.empty()) {
             if (m.substituted.insert(name).second)
-                log("font: \"%s\" not found and no installed font can stand in; its text is not drawn", name.c_str());
+                log("font: \"%s\" not found and no installed font can stand in; its text is not drawn",
+                    name.c_str());
             return nullptr;
         }
         if (m.substituted.insert(name).second && name != kOverlayFontName)
@@ -178,13 +193,15 @@ TextPainter::Font* TextPainter::font(const std::string& name, const std::string&
     }
     const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxPixelSize);
     outline = std::clamp(outline, 0, size);
-    std::string key = file + '#' + std::to_string(index) + '@' + std::to_string(size) + '/' + std::to_string(outline);
+    std::string key =
+        file + '#' + std::to_string(index) + '@' + std::to_string(size) + '/' + std::to_string(outline);
     auto it = m.fonts.find(key);
     if (it != m.fonts.end()) return it->second.get();
 
     TTF_Font* ttf = TTF_OpenFontIndex(file.c_str(), size, index);
     if (!ttf) {
-        if (m.unopenable.insert(file).second) log("font: cannot open \"%s\": %s", file.c_str(), TTF_GetError());
+        if (m.unopenable.insert(file).second)
+            log("font: cannot open \"%s\": %s", file.c_str(), TTF_GetError());
         if (!resolvedPath.empty() && file == resolvedPath) return font(name, "", pixelSize, outline);
         return nullptr;
     }
@@ -225,16 +242,17 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
         if (rgba) {
             glBindTexture(GL_TEXTURE_2D, m.atlas);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            std::vector<uint8_t> rows(size_t(rgba->w) * size_t(rgba->h) * 4);
+            std::vector<uint8_t> rows(size_t(rgba->w) * size_t(rgba->h) * 2);
             for (int r = 0; r < rgba->h; ++r) {
                 const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + r * rgba->pitch;
-                uint8_t* dst = &rows[size_t(r) * size_t(rgba->w) * 4];
+                uint8_t* dst = &rows[size_t(r) * size_t(rgba->w) * 2];
                 for (int c = 0; c < rgba->w; ++c) {
-                    dst[c * 4 + 0] = dst[c * 4 + 1] = dst[c * 4 + 2] = 255;
-                    dst[c * 4 + 3] = src[c * 4 + 3];
+                    dst[c * 2 + 0] = 255;
+                    dst[c * 2 + 1] = src[c * 4 + 3];
                 }
             }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                            rows.data());
             g.u0 = float(x) / kAtlasSize;
             g.v0 = float(y) / kAtlasSize;
             g.u1 = float(x + rgba->w) / kAtlasSize;
@@ -283,7 +301,8 @@ bool TextPainter::paint(Node& node, const Affine& world) {
     const float size = label->getFontSize();
     Font* fill = font(name, path, size, 0);
     if (!fill) return true;
-    const int outlineSize = fx.outlineSize > 0 ? fx.outlineSize : std::max(1, label->getTTFConfig().outlineSize);
+    const int outlineSize =
+        fx.outlineSize > 0 ? fx.outlineSize : std::max(1, label->getTTFConfig().outlineSize);
     Font* outline = fx.outline ? font(name, path, size, outlineSize) : nullptr;
     Font* glow = fx.glow ? font(name, path, size, std::max(2, static_cast<int>(size / 8))) : nullptr;
 
@@ -311,7 +330,8 @@ bool TextPainter::paint(Node& node, const Affine& world) {
             const LayoutGlyph& lg = glyphs[i];
             if (!lg.hasGlyph) continue;
             if (!letter && label->getLetterNode(i)) continue;
-            if (const Glyph* g = glyph(*f, lg.codePoint)) drawGlyph(*g, world, lg.pen + shift + offset, color);
+            if (const Glyph* g = glyph(*f, lg.codePoint))
+                drawGlyph(*g, world, lg.pen + shift + offset, color);
         }
     };
     if (fx.shadow) {

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Whole-process measurements of the desktop host, offscreen (Mesa's software GL when there is no GPU):
+#   - start to first frame: the process from exec to exit with --frames 1 (start, draw the first
+#     frame, end), median and best of RUNS runs, file cache warm; hyperfine's view as well when it
+#     is installed. Goal: 75 ms.
+#   - peak memory: "Maximum resident set size" of /usr/bin/time -v over 60 frames, with the
+#     installed Japanese font loaded (the run's trace must show the font stand-in). Goal: 64 MB.
+# Both for the game's first screen (the title when the resource package counts as downloaded) and
+# for the engine demo (--demo), whose caption always loads the Japanese font.
+#
+# Usage: tools/measure.sh [BUILD_DIR]   (default build/default; RUNS=20 by default)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/default}
+host=$build/desktop/zefina
+runs=${RUNS:-20}
+start_goal_ms=75
+memory_goal_mb=64
+
+if [ ! -x "$host" ]; then
+    echo "measure: no host at $host (build it first)" >&2
+    exit 2
+fi
+if [ ! -x /usr/bin/time ]; then
+    echo "measure: /usr/bin/time is needed for the memory figure (apt-get install time)" >&2
+    exit 2
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A writable folder where the resource package counts as downloaded, so that the game's start-up
+# goes to the title rather than to the first-run download screen. Made fresh for every run.
+fresh_writable() {
+    rm -rf "$work/w"
+    mkdir -p "$work/w"
+    : >"$work/w/project.manifest"
+}
+
+now_us() { echo $(($(date +%s%N) / 1000)); }
+
+# Prints the median and the best of $runs timed runs of the host with the given arguments.
+time_first_frame() {
+    local samples=()
+    for _ in 1 2 3; do # warm-up: file cache, font cache
+        fresh_writable
+        "$host" --writable "$work/w" "$@" --frames 1 >/dev/null 2>&1
+    done
+    for ((i = 0; i < runs; i++)); do
+        fresh_writable
+        local t0 t1
+        t0=$(now_us)
+        "$host" --writable "$work/w" "$@" --frames 1 >/dev/null 2>&1
+        t1=$(now_us)
+        samples+=($((t1 - t0)))
+    done
+    printf '%s\n' "${samples[@]}" | sort -n | awk '{a[NR] = $1} END {
+        m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
+        printf "%.1f %.1f\n", m / 1000, a[1] / 1000 }'
+}
+
+# Peak resident memory in MB of a 60-frame run, and whether the Japanese stand-in font was loaded.
+peak_memory() {
+    fresh_writable
+    local report="$work/time.txt" trace="$work/trace.jsonl"
+    /usr/bin/time -v "$host" --writable "$work/w" "$@" --frames 60 --trace "$trace" >/dev/null 2>"$report" || true
+    local kb font
+    kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$report")
+    if grep -q 'not found in the data; drawing it with' "$trace"; then font=yes; else font=no; fi
+    printf '%.1f %s\n' "$(echo "$kb / 1024" | bc -l)" "$font"
+}
+
+first_scene() {
+    fresh_writable
+    "$host" --writable "$work/w" "$@" --frames 1 --trace "$work/first.jsonl" >/dev/null 2>&1 || true
+    grep -m1 '"ev":"scene"' "$work/first.jsonl" | sed -E 's/.*"class":"([^"]*)".*/\1/' || echo "(none)"
+}
+
+verdict() { # value goal
+    awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g) ? "within the goal" : "over the goal" }'
+}
+
+echo "host: $host"
+echo "GL:   $("$host" --demo --offscreen --frames 1 --writable "$work/w" 2>&1 | sed -n 's/^video: //p' | head -1)"
+echo
+
+for what in game demo; do
+    args=(--offscreen)
+    [ "$what" = demo ] && args+=(--demo)
+    scene=$(first_scene "${args[@]}")
+    read -r median best < <(time_first_frame "${args[@]}")
+    read -r mb font < <(peak_memory "${args[@]}")
+    echo "$what (first scene: $scene)"
+    echo "  start to first frame: median $median ms, best $best ms over $runs runs ($(verdict "$median" $start_goal_ms), $start_goal_ms ms)"
+    echo "  peak memory:          $mb MB, Japanese font loaded: $font ($(verdict "$mb" $memory_goal_mb), $memory_goal_mb MB)"
+done
+
+headless=$(time_first_frame --headless)
+echo
+echo "headless game, start to first frame (no GL): median ${headless% *} ms, best ${headless#* } ms"
+
+if command -v hyperfine >/dev/null; then
+    echo
+    fresh_writable
+    hyperfine --warmup 3 --runs "$runs" --prepare "rm -rf '$work/w' && mkdir -p '$work/w' && : > '$work/w/project.manifest'" \
+        "'$host' --writable '$work/w' --offscreen --frames 1" \
+        "'$host' --writable '$work/w' --offscreen --demo --frames 1"
+fi
