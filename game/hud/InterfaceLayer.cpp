@@ -791,6 +791,22 @@ void InterfaceLayer::addMordalMapForPresentation() {
     openWindow(nullptr, "presentation map");
 }
 
+void InterfaceLayer::openMapForPresentation(ModalLayer* map) {
+    if (!map) return;
+    registerModal(map);
+    if (!isOpenWindow(map)) return;
+    map->setLocalZOrder(kPresentationMapZ);
+    _mapForPresentation = map;
+}
+
+void InterfaceLayer::openMapForJudgement(ModalLayer* map) {
+    if (!map) return;
+    registerModal(map);
+    if (!isOpenWindow(map)) return;
+    map->setLocalZOrder(kJudgementMapZ);
+    _mapForJudgement = map;
+}
+
 void InterfaceLayer::removeMordalMapForPresentation() {
     ModalLayer* map = _mapForPresentation;
     if (!map) {

@@ -167,6 +167,11 @@ class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public Moda
     void removeMordalMapForPresentation();
     void addModalMapForJudgement();
     void removeModalMapForJudgement();
+    // Open `map` as the presentation map (below the message box and the buttons, z 0) / as the
+    // judgement map (above everything, z 99), remembered apart from the current window so that
+    // its removal finds it whatever opened above it since.
+    void openMapForPresentation(ModalLayer* map);
+    void openMapForJudgement(ModalLayer* map);
     void visibleMapWindows(bool visible);
     void visibleMapDoors(bool visible);
     // Makes `window` the current window and opens it.

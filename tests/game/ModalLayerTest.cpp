@@ -184,3 +184,49 @@ TEST_F(ModalLayerTest, OpeningTheSameWindowTwiceAddsItOnce) {
     EXPECT_EQ(hud->getOpenWindows().size(), 1u);
     EXPECT_EQ(window->getParent(), hud);
 }
+
+// The presentation map lies under the message box and the buttons: text still advances over it,
+// and a window the header opens lies above it. Removing the map takes the map, not that window.
+TEST_F(ModalLayerTest, RemovingThePresentationMapLeavesTheWindowOpenedAboveIt) {
+    makeHud(Conversation);
+    auto map = ModalLayer::create();
+    hud->openMapForPresentation(map.get());
+    eng::Director::shared().advance(0.3);
+    EXPECT_EQ(map->getLocalZOrder(), 0);
+    tap({1200, 80});
+    EXPECT_EQ(timesPlayed(kNextSound), 1u);
+
+    auto info = openWindow();
+    eng::Director::shared().advance(0.3);
+    EXPECT_EQ(hud->getModalLayer(), info.get());
+    hud->removeMordalMapForPresentation();
+    eng::Director::shared().advance(0.3);
+    EXPECT_EQ(map->getParent(), nullptr);
+    EXPECT_EQ(hud->getMapForPresentation(), nullptr);
+    EXPECT_EQ(info->getParent(), hud);
+    EXPECT_EQ(info->getPosition(), eng::Vec2(640, 360));
+    EXPECT_EQ(hud->getModalLayer(), info.get());
+
+    // Without a map there is nothing to remove; the open window stays.
+    hud->removeMordalMapForPresentation();
+    eng::Director::shared().advance(0.3);
+    EXPECT_EQ(info->getParent(), hud);
+    EXPECT_EQ(logsMentioning("no presentation map to remove"), 1u);
+}
+
+TEST_F(ModalLayerTest, JudgementMapLiesAboveEverythingUntilItIsRemoved) {
+    makeHud(Conversation);
+    auto below = openWindow();
+    auto map = ModalLayer::create();
+    hud->openMapForJudgement(map.get());
+    eng::Director::shared().advance(0.3);
+    EXPECT_EQ(map->getLocalZOrder(), 99);
+    EXPECT_EQ(hud->getMapForJudgement(), map.get());
+    hud->removeModalMapForJudgement();
+    EXPECT_EQ(map->getLocalZOrder(), 2);
+    eng::Director::shared().advance(0.3);
+    EXPECT_EQ(map->getParent(), nullptr);
+    EXPECT_EQ(hud->getMapForJudgement(), nullptr);
+    EXPECT_EQ(below->getParent(), hud);
+    EXPECT_EQ(hud->getModalLayer(), below.get());
+}
