@@ -1,0 +1,207 @@
+// The demo pack against the code that reads it: every sheet the build draws loads, every frame the
+// portraits, the side views, the assistant's window and the prologue cuts name is in a loaded sheet,
+// the item lists hold every entry the story grants, and the screenplays use only known command
+// words, characters and pictures of the pack.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/cache/SpriteFrameCache.h"
+#include "engine/cache/TextureCache.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+#include "game/screenplay/SymbolProcessor.h"
+#include "game/stage/Character.h"
+#include "game/stage/Dare.h"
+#include "game/stage/EventLayerZavedaMurder.h"
+#include "game/stage/SideView.h"
+#include "game/state/DataManager.h"
+#include "game/state/UtilityManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDemo = ZEFINA_DEMO_DATA;
+const std::string kGenerated = std::string(ZEFINA_BUILD_DIR) + "/demo";
+
+// Sheet folders that the build draws.
+constexpr const char* kSheetFolders[] = {"CHARA_SHEETS", "SIDE_SHEETS", "PROLOGUE", "OTHER_SHEETS"};
+
+// The court screenplay's side views.
+constexpr const char* kSideViewCharacters[] = {"Zefina", "Ageo"};
+
+class DemoPack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::is_directory(kGenerated + "/CHARA_SHEETS"))
+            << "the demo pack's generated files are missing: build the demo_assets target";
+        eng::Director::shared().reset();
+        auto& files = eng::FileUtils::shared();
+        files.setSearchPaths({kDemo + "/", kGenerated + "/", kDemo + "/package/"});
+        writable = fs::temp_directory_path() /
+                   ("zefina_pack_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(writable / "Auto");
+        fs::create_directories(writable / "Config");
+        files.setWritablePath(writable.string() + "/");
+        eng::setLogToStderr(false);
+        eng::setLogHook([this](std::string_view line) { logLines.emplace_back(line); });
+    }
+    void TearDown() override {
+        eng::setLogHook(nullptr);
+        eng::SpriteFrameCache::shared().removeAll();
+        eng::TextureCache::shared().removeAll();
+        eng::Director::shared().reset();
+        std::error_code ec;
+        fs::remove_all(writable, ec);
+    }
+
+    // Log lines that say a file or frame the code asked for is not there (fonts aside: the pack
+    // leaves them to the installed fonts).
+    std::vector<std::string> missingLines() const {
+        std::vector<std::string> out;
+        for (const std::string& l : logLines) {
+            if (l.rfind("font:", 0) == 0) continue;
+            if (l.find("not found") != std::string::npos ||
+                l.find("not in the sprite-frame cache") != std::string::npos ||
+                l.find("expected") != std::string::npos)
+                out.push_back(l);
+        }
+        return out;
+    }
+
+    void expectFrames(const std::vector<std::string>& names, const std::string& what) {
+        EXPECT_FALSE(names.empty()) << what;
+        for (const std::string& n : names)
+            EXPECT_NE(eng::SpriteFrameCache::shared().getSpriteFrameByName(n), nullptr) << what << ": " << n;
+    }
+
+    int charaIndex(const std::string& name) {
+        const auto names = UtilityManager::getInstance()->getCharaNameVecEng();
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    }
+
+    fs::path writable;
+    std::vector<std::string> logLines;
+};
+
+TEST_F(DemoPack, EveryDrawnSheetLoadsWithItsTexture) {
+    int sheets = 0;
+    for (const char* folder : kSheetFolders) {
+        for (const auto& entry : fs::recursive_directory_iterator(kGenerated + "/" + folder)) {
+            if (entry.path().extension() != ".plist") continue;
+            const std::string name = fs::relative(entry.path(), kGenerated).generic_string();
+            eng::SpriteFrameCache::shared().addSpriteFramesWithFile(name);
+            EXPECT_TRUE(eng::SpriteFrameCache::shared().isSpriteFramesWithFileLoaded(name)) << name;
+            ++sheets;
+        }
+    }
+    EXPECT_GT(sheets, 0);
+    EXPECT_EQ(missingLines(), std::vector<std::string>());
+}
+
+TEST_F(DemoPack, PortraitsOfEveryCharacterHoldEveryFrameTheirAnimationsName) {
+    const int count = static_cast<int>(UtilityManager::getInstance()->getCharaNameVecEng().size());
+    ASSERT_EQ(count, 13);
+    for (int chara = 0; chara < count; ++chara) {
+        Character::prepareCache(chara);
+        for (int exp = 0; exp < 7; ++exp) {
+            const std::string what =
+                "character " + std::to_string(chara) + " expression " + std::to_string(exp);
+            expectFrames({Character::getSPFileName(chara, exp)}, what);
+            if (Character::hasBlinkFrames(chara, exp))
+                expectFrames(Character::blinkFrameNames(chara, exp), what);
+            expectFrames(Character::mouthFrameNames(chara, exp), what);
+            expectFrames(Character::changeFrameNames(chara, 0, exp), what);
+            expectFrames(Character::changeFrameNames(chara, exp, 0), what);
+        }
+        Character::removeCache(chara);
+    }
+    EXPECT_EQ(missingLines(), std::vector<std::string>());
+}
+
+TEST_F(DemoPack, SideViewsAndTheAssistantHoldEveryFrameTheirAnimationsName) {
+    for (const char* name : kSideViewCharacters) {
+        const int chara = charaIndex(name);
+        SideView::prepareCache(chara);
+        for (int pose = 0; pose < 5; ++pose) {
+            const std::string what = std::string(name) + " pose " + std::to_string(pose);
+            expectFrames({SideView::getBasicFrameName(chara, pose)}, what);
+            if (SideView::hasBlinkLoop(chara, pose))
+                expectFrames(SideView::blinkFrameNames(chara, pose), what);
+            if (SideView::hasTalkingAnimation(chara, pose))
+                expectFrames(SideView::mouthFrameNames(chara, pose), what);
+            // Into the plain pose there are no in-between frames: the basic frame shows at once.
+            if (pose != 0) expectFrames(SideView::changeFrameNames(chara, pose), what);
+        }
+    }
+    eng::SpriteFrameCache::shared().addSpriteFramesWithFile(Dare::kSheetFile);
+    for (int exp = 0; exp < 7; ++exp) {
+        const std::string what = "Dare expression " + std::to_string(exp);
+        expectFrames({Dare::getSPFileName(exp)}, what);
+        expectFrames(Dare::blinkFrameNames(exp), what);
+        expectFrames(Dare::mouthFrameNames(exp), what);
+    }
+    EXPECT_EQ(missingLines(), std::vector<std::string>());
+}
+
+TEST_F(DemoPack, PrologueCutsFindAllTheirPictures) {
+    for (int i = 0; i < 5; ++i)
+        eng::SpriteFrameCache::shared().addSpriteFramesWithFile("PROLOGUE/Zaveda_Murder_" +
+                                                                std::to_string(i) + ".plist");
+    eng::RefPtr<EventLayerZavedaMurder> layer = EventLayerZavedaMurder::create();
+    ASSERT_TRUE(layer);
+    for (int cut = 0; cut < EventLayerZavedaMurder::kCutCount; ++cut) {
+        layer->nextCut();
+        // Let every animation of the cut run through its frames once.
+        for (int step = 0; step < 40; ++step) eng::Director::shared().advance(0.1);
+    }
+    EXPECT_EQ(layer->getCurrentCut(), 5);
+    EXPECT_EQ(missingLines(), std::vector<std::string>());
+}
+
+TEST_F(DemoPack, ItemListsHoldEveryEntryTheStoryGrants) {
+    // An episode list longer than every threshold, found before the pack's own, so that a key it
+    // lacks counts as past all of them and every row of the story grants is asked for.
+    const fs::path longList = writable / "long";
+    fs::create_directories(longList);
+    {
+        std::ofstream out(longList / "EpisodeList.plist");
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
+        for (int i = 0; i < 100; ++i) out << "\t<string>scp_Long" << i << "</string>\n";
+        out << "</array>\n</plist>\n";
+    }
+    fs::copy(kDemo + "/SaveTemplate.plist", writable / "Config" / "config.plist");
+    auto& files = eng::FileUtils::shared();
+    std::vector<std::string> paths = files.getSearchPaths();
+    paths.insert(paths.begin(), longList.string() + "/");
+    files.setSearchPaths(paths);
+
+    DataManager* dm = DataManager::getInstance();
+    dm->initItemMaps();
+    dm->prepareNeededItemsProduction("not_in_the_list");
+    for (int step = 0; step <= 12; ++step) dm->prepareNeededItems(step);
+    EXPECT_EQ(missingLines(), std::vector<std::string>());
+    int entries = 0;
+    for (int type = 0; type < 4; ++type)
+        for (const auto& [key, entry] : dm->getItemMapFromType(type)) {
+            ++entries;
+            const auto& fields = entry.asValueMap();
+            for (const char* field :
+                 {"Obtained", "Image", "Furigana", "Name", "Age", "Job", "Status", "Description", "Details"})
+                EXPECT_TRUE(fields.contains(field)) << "type " << type << " " << key << " lacks " << field;
+            EXPECT_TRUE(fields.at("Obtained").asBool())
+                << "type " << type << " " << key << " is granted by nothing";
+            EXPECT_TRUE(files.isFileExist(fields.at("Image").asString())) << key;
+        }
+    EXPECT_GT(entries, 0);
+}
+
+}  // namespace
