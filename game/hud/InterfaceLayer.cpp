@@ -511,7 +511,6 @@ void InterfaceLayer::removeInvestigationLayer() {
 
 void InterfaceLayer::visibleInvestigationlayer(bool visible) {
     if (!getChildByName("invLayer")) return;
-    eng::log("InterfaceLayer: investigation layer not built yet");
     auto& events = eng::Director::shared().getEventDispatcher();
     if (auto* caption = getChildByName("lblClose")) caption->setVisible(visible);
     if (auto* menu = getChildByName("menuClose")) {

@@ -23,6 +23,7 @@ class HudTest : public StateTest {
         StateTest::SetUp();
         eng::FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA, std::string(ZEFINA_TEST_DATA) + "/hud"});
         eng::Audio::shared().reset();
+        TextEngine::destroyInstance();
         eng::setLogHook([this](std::string_view line) { logLines.emplace_back(line); });
         scene = eng::Scene::create();
         eng::Director::shared().runWithScene(scene.get());

@@ -350,3 +350,25 @@ TEST_F(HudTest, ButtonsOfWindowsStillToComeShowPlayTheirSoundAndLog) {
     EXPECT_EQ(logsMentioning("window is not built yet"), 3u);
     EXPECT_EQ(layer->getModalLayer(), nullptr);
 }
+
+// The typewriter types into the HUD's label and switches the HUD's buttons: off while a line
+// types, on at its end; Next then starts the following line.
+TEST_F(HudTest, TypewriterTypesIntoTheMessageLabelAndSwitchesTheButtons) {
+    InterfaceLayer* layer = makeHud(Conversation);
+    TextEngine::getInstance()->initiateScreenplayWithVector({"はじめ", "つぎ"});
+    eng::Director::shared().advance(0.06);
+    EXPECT_FALSE(layer->getBtnNext()->isEnabled());
+    EXPECT_FALSE(layer->getChildByName("HeaderMenu")->isVisible());
+    EXPECT_FALSE(layer->getChildByName("menuBacklog")->isVisible());
+    eng::Director::shared().advance(1.0);
+    EXPECT_EQ(layer->getLabel()->getString(), "はじめ");
+    EXPECT_TRUE(layer->getBtnNext()->isEnabled());
+    EXPECT_TRUE(layer->getChildByName("HeaderMenu")->isVisible());
+    EXPECT_EQ(layer->getTriangleRight()->getNumberOfRunningActions(), 1u);
+
+    tap({1200, 80});
+    EXPECT_EQ(timesPlayed(kNextSound), 1u);
+    eng::Director::shared().advance(1.0);
+    EXPECT_EQ(layer->getLabel()->getString(), "つぎ");
+    TextEngine::getInstance()->resetTextEngine();
+}
