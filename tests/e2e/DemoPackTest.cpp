@@ -204,4 +204,76 @@ TEST_F(DemoPack, ItemListsHoldEveryEntryTheStoryGrants) {
     EXPECT_GT(entries, 0);
 }
 
+// Commands of the demo screenplays whose fields name a character, an expression or a picture.
+struct CommandFields {
+    const char* word;
+    int characterField;   // 1-based, 0 for none
+    int expressionField;  // 1-based, 0 for none
+    int firstPictureField, lastPictureField;
+};
+constexpr CommandFields kCheckedCommands[] = {
+    {"Character", 1, 2, 0, 0},
+    {"PrepareCharacter", 1, 0, 0, 0},
+    {"PrepareSideview", 1, 0, 0, 0},
+    {"SetCourtCharacter", 2, 0, 0, 0},
+    {"Background", 0, 0, 1, 1},
+    {"CourtBackground", 0, 0, 1, 3},
+    {"Dare", 0, 1, 0, 0},
+};
+
+std::vector<std::string> splitAt(const std::string& text, char sep) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+TEST_F(DemoPack, ScreenplaysUseKnownWordsCharactersExpressionsAndPictures) {
+    auto& files = eng::FileUtils::shared();
+    const std::vector<std::string> words = SymbolProcessor::getInstance()->getSymbolCharacterVec();
+    const std::vector<std::string> expressions = UtilityManager::getInstance()->getExpNameVecCap();
+    const eng::ValueMap titles = files.getValueMapFromFile("EpisodeNameList.plist");
+    std::vector<std::string> screenplays;
+    for (const eng::Value& key : files.getValueVectorFromFile("EpisodeList.plist")) {
+        EXPECT_TRUE(titles.contains(key.stringView())) << "no title for " << key.asString();
+        screenplays.push_back(key.asString() + ".plist");
+    }
+    ASSERT_FALSE(screenplays.empty());
+    for (const std::string& file : screenplays) {
+        const eng::ValueVector lines = files.getValueVectorFromFile(file);
+        EXPECT_FALSE(lines.empty()) << file << " is missing or empty";
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const std::string line = lines[n].asString();
+            for (size_t at = line.find('<'); at != std::string::npos; at = line.find('<', at + 1)) {
+                const size_t close = line.find('>', at);
+                ASSERT_NE(close, std::string::npos) << file << " line " << n << ": a command without '>'";
+                const std::vector<std::string> fields = splitAt(line.substr(at + 1, close - at - 1), '|');
+                const std::string where = file + " line " + std::to_string(n) + " <" + fields[0] + ">";
+                EXPECT_NE(std::find(words.begin(), words.end(), fields[0]), words.end()) << where;
+                for (const CommandFields& c : kCheckedCommands) {
+                    if (fields[0] != c.word) continue;
+                    auto field = [&](int i) {
+                        return static_cast<size_t>(i) < fields.size() ? fields[static_cast<size_t>(i)]
+                                                                      : std::string();
+                    };
+                    if (c.characterField) {
+                        EXPECT_LT(charaIndex(field(c.characterField)), 13) << where;
+                    }
+                    if (c.expressionField) {
+                        const std::string e = field(c.expressionField);
+                        EXPECT_NE(std::find(expressions.begin(), expressions.end(), e), expressions.end())
+                            << where;
+                    }
+                    for (int i = c.firstPictureField; c.firstPictureField && i <= c.lastPictureField; ++i)
+                        EXPECT_TRUE(files.isFileExist(field(i))) << where << " " << field(i);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
