@@ -278,13 +278,24 @@ bool Canvas::writePng(const fs::path& path) const {
     return std::fclose(f) == 0;
 }
 
+// Pictures at least this large are backgrounds or full-screen pictures.
+constexpr int kScreenSizedWidth = 960;
+constexpr int kScreenSizedHeight = 540;
+constexpr int kCornerLabelHeight = 40;
+
 // A flat placeholder: fill, a darker frame, the name in the middle.
 Canvas placeholder(int w, int h, Rgba colour, const std::string& name) {
     Canvas c(w, h);
     c.fill(0, 0, w, h, colour);
     const int t = std::max(2, std::min(w, h) / 60);
     c.frame(0, 0, w, h, t, shade(colour, 0.55f));
-    c.text(name, t * 3, t * 3, w - t * 6, h - t * 6, inkFor(colour));
+    if (w >= kScreenSizedWidth && h >= kScreenSizedHeight) {
+        // A background or a full-screen picture: the name goes small into the top-left corner, so
+        // that the buttons and text laid over it stay readable.
+        c.text(name, t * 4, t * 4, w / 3, kCornerLabelHeight, inkFor(colour));
+    } else {
+        c.text(name, t * 3, t * 3, w - t * 6, h - t * 6, inkFor(colour));
+    }
     return c;
 }
 
