@@ -20,7 +20,7 @@ constexpr double kFrame = 1.0 / 30;
 
 // A running scene with one node in it, on a 1/30 s clock stepped by hand.
 class ActionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& d = Director::shared();
         d.reset();
@@ -43,11 +43,11 @@ protected:
 
 // Counts its destruction, to see that removed nodes really go.
 class CountedNode : public Node {
-public:
+  public:
     explicit CountedNode(int* destroyed) : _destroyed(destroyed) {}
     ~CountedNode() override { ++*_destroyed; }
 
-private:
+  private:
     int* _destroyed;
 };
 
@@ -62,12 +62,12 @@ TEST_F(ActionTest, SwayFollowsItsTwoMovesCycleAfterCycle) {
         float x;
     };
     const Case cases[] = {
-        {3, 2},     // half-way through the first move
-        {6, 4},     // first move done
-        {9, 2},     // second move half-way
-        {12, 0},    // one cycle
-        {15, 2},    // next cycle, leftover carried
-        {600, 0},   // 50 cycles later, no drift
+        {3, 2},    // half-way through the first move
+        {6, 4},    // first move done
+        {9, 2},    // second move half-way
+        {12, 0},   // one cycle
+        {15, 2},   // next cycle, leftover carried
+        {600, 0},  // 50 cycles later, no drift
     };
     int done = 0;
     for (const Case& c : cases) {
@@ -84,9 +84,7 @@ TEST_F(ActionTest, ShakeReturnsExactlyToItsStart) {
         double frame;
     };
     const Case cases[] = {
-        {{640, 360}, kFrame},
-        {{100.25f, 7.5f}, kFrame},
-        {{640, 360}, 1.0 / 60},
+        {{640, 360}, kFrame},   {{100.25f, 7.5f}, kFrame}, {{640, 360}, 1.0 / 60},
         {{-3.75f, 1200}, 0.07},  // frames longer than a step: several steps end in one frame
         {{640, 360}, 0.5},       // the whole shake in one frame
     };
@@ -96,8 +94,8 @@ TEST_F(ActionTest, ShakeReturnsExactlyToItsStart) {
         node->runAction(Sequence::create({MoveBy::create(0.05f, {1, 0}), MoveBy::create(0.05f, {-2, 0}),
                                           MoveBy::create(0.05f, {2, 0}), MoveBy::create(0.05f, {-2, 0}),
                                           MoveBy::create(0.05f, {2, 0}), MoveBy::create(0.05f, {-1, 0})}));
-        node->runAction(Sequence::create({MoveBy::create(0.03f, {0, 8}), MoveBy::create(0.03f, {0, -16}),
-                                          MoveBy::create(0.03f, {0, 8})}));
+        node->runAction(Sequence::create(
+            {MoveBy::create(0.03f, {0, 8}), MoveBy::create(0.03f, {0, -16}), MoveBy::create(0.03f, {0, 8})}));
         for (int i = 0; i < 100 && node->getNumberOfRunningActions() > 0; ++i) tick(1, c.frame);
         EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
         EXPECT_EQ(node->getPosition(), c.start) << "frame " << c.frame << " start " << c.start.x;
@@ -115,10 +113,14 @@ TEST_F(ActionTest, CallbacksRunWhenTheTimeReachesThem) {
     auto call = [](std::function<void()> f) { return CallFunc::create(std::move(f)); };
     const Case cases[] = {
         {"callback at the head runs on the first tick",
-         [&](auto f) { return Sequence::create({call(f), DelayTime::create(0.1f)}); },
+         [&](auto f) {
+             return Sequence::create({call(f), DelayTime::create(0.1f)});
+         },
          {1, 1, 1, 1}},
         {"callback after a 0.1 s delay runs on the third tick",
-         [&](auto f) { return Sequence::create({DelayTime::create(0.1f), call(f)}); },
+         [&](auto f) {
+             return Sequence::create({DelayTime::create(0.1f), call(f)});
+         },
          {0, 0, 1, 1, 1}},
         {"callbacks between delays run when time passes them",
          [&](auto f) {
@@ -135,22 +137,32 @@ TEST_F(ActionTest, CallbacksRunWhenTheTimeReachesThem) {
          [&](auto f) { return RepeatForever::create(call(f)); },
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"repeat forever of a zero-length sequence runs one round a frame",
-         [&](auto f) { return RepeatForever::create(Sequence::create({call(f), call(f)})); },
+         [&](auto f) {
+             return RepeatForever::create(Sequence::create({call(f), call(f)}));
+         },
          {2, 4, 6}},
         {"typewriter: 0.05 s rounds on a 1/30 s clock keep their average rate",
-         [&](auto f) { return RepeatForever::create(Sequence::create({DelayTime::create(0.05f), call(f)})); },
+         [&](auto f) {
+             return RepeatForever::create(Sequence::create({DelayTime::create(0.05f), call(f)}));
+         },
          {0, 1, 2, 2, 3, 4, 4, 5, 6}},
         {"rounds shorter than a frame run as often as the time allows",
-         [&](auto f) { return RepeatForever::create(Sequence::create({DelayTime::create(0.01f), call(f)})); },
+         [&](auto f) {
+             return RepeatForever::create(Sequence::create({DelayTime::create(0.01f), call(f)}));
+         },
          {3, 6, 10}},
         {"repeat of a callback runs all its rounds on the first tick",
          [&](auto f) { return Repeat::create(call(f), 5); },
          {5, 5}},
         {"repeat of a timed round counts its rounds and stops",
-         [&](auto f) { return Repeat::create(Sequence::create({DelayTime::create(0.1f), call(f)}), 3); },
+         [&](auto f) {
+             return Repeat::create(Sequence::create({DelayTime::create(0.1f), call(f)}), 3);
+         },
          {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3}},
         {"callback in a spawn runs on the first tick",
-         [&](auto f) { return Spawn::create({DelayTime::create(0.1f), call(f)}); },
+         [&](auto f) {
+             return Spawn::create({DelayTime::create(0.1f), call(f)});
+         },
          {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -195,12 +207,12 @@ TEST_F(ActionTest, DurationsOfComposites) {
         float duration;
     };
     const Case cases[] = {
-        {"sequence sums", Sequence::create({DelayTime::create(0.2f), CallFunc::create({}), MoveBy::create(0.3f, {})}),
-         0.5f},
+        {"sequence sums",
+         Sequence::create({DelayTime::create(0.2f), CallFunc::create({}), MoveBy::create(0.3f, {})}), 0.5f},
         {"sequence of instants", Sequence::create({Show::create(), Hide::create()}), 0},
         {"empty sequence", Sequence::create(std::vector<FiniteTimeAction*>{}), 0},
-        {"spawn takes the longest", Spawn::create({DelayTime::create(0.2f), FadeOut::create(0.7f), Show::create()}),
-         0.7f},
+        {"spawn takes the longest",
+         Spawn::create({DelayTime::create(0.2f), FadeOut::create(0.7f), Show::create()}), 0.7f},
         {"repeat multiplies", Repeat::create(DelayTime::create(0.25f), 4), 1.0f},
         {"ease keeps the inner duration", EaseBackInOut::create(MoveBy::create(0.2f, {})), 0.2f},
     };
@@ -388,8 +400,14 @@ TEST_F(ActionTest, StoppingAWrapperStopsTheBlinkInsideIt) {
     };
     const Case cases[] = {
         {"blink alone", [](FiniteTimeAction* b) { return RefPtr<Action>(b); }},
-        {"sequence", [](FiniteTimeAction* b) { return Sequence::create({DelayTime::create(0.01f), b}); }},
-        {"spawn", [](FiniteTimeAction* b) { return Spawn::create({MoveBy::create(2, {}), b}); }},
+        {"sequence",
+         [](FiniteTimeAction* b) {
+             return Sequence::create({DelayTime::create(0.01f), b});
+         }},
+        {"spawn",
+         [](FiniteTimeAction* b) {
+             return Spawn::create({MoveBy::create(2, {}), b});
+         }},
         {"repeat", [](FiniteTimeAction* b) { return Repeat::create(b, 3); }},
         {"repeat forever", [](FiniteTimeAction* b) { return RepeatForever::create(b); }},
         {"ease", [](FiniteTimeAction* b) { return EaseSineInOut::create(static_cast<ActionInterval*>(b)); }},
@@ -413,8 +431,8 @@ TEST_F(ActionTest, StoppingAWrapperStopsTheBlinkInsideIt) {
 TEST_F(ActionTest, InstantVisibilityAndPlacement) {
     node->setPosition(0, 0);
     node->runAction(Sequence::create({Hide::create(), DelayTime::create(0.1f), ToggleVisibility::create(),
-                                      Place::create({7, 8}), DelayTime::create(0.1f), ToggleVisibility::create(),
-                                      DelayTime::create(0.1f), Show::create()}));
+                                      Place::create({7, 8}), DelayTime::create(0.1f),
+                                      ToggleVisibility::create(), DelayTime::create(0.1f), Show::create()}));
     tick();
     EXPECT_FALSE(node->isVisible());
     tick(2);
@@ -468,14 +486,14 @@ TEST_F(ActionTest, CallbackRemovingItsTargetOrItsParent) {
         Node* target = child.get();
         Node* parentRaw = parent.get();
         // The removal runs inside a sequence on a repeat, with more steps after it in the frame.
-        child->runAction(RepeatForever::create(Sequence::create(
-            {DelayTime::create(0.05f), CallFunc::create([&] {
-                 if (c.removeParent)
-                     parentRaw->removeFromParent(c.cleanup);
-                 else
-                     target->removeFromParent(c.cleanup);
-             }),
-             CallFunc::create([&] { ++after; }), MoveBy::create(0.01f, {1, 0})})));
+        child->runAction(RepeatForever::create(
+            Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] {
+                                  if (c.removeParent)
+                                      parentRaw->removeFromParent(c.cleanup);
+                                  else
+                                      target->removeFromParent(c.cleanup);
+                              }),
+                              CallFunc::create([&] { ++after; }), MoveBy::create(0.01f, {1, 0})})));
         child->runAction(RotateBy::create(1, 90));
         parent = nullptr;
         child = nullptr;
@@ -555,8 +573,9 @@ TEST_F(ActionTest, ReversesUndoTheirAction) {
 TEST_F(ActionTest, ReversedSpawnEndsAllItsPartsTogether) {
     node->setPosition(0, 0);
     int calls = 0;
-    auto spawn = Spawn::create({MoveBy::create(0.3f, {30, 0}),
-                                Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })})});
+    auto spawn =
+        Spawn::create({MoveBy::create(0.3f, {30, 0}),
+                       Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })})});
     RefPtr<Action> back = spawn->reverse();
     ASSERT_TRUE(back);
     node->runAction(back);
@@ -636,6 +655,76 @@ TEST_F(ActionTest, BadArgumentsAreLoggedAndMadeHarmless) {
     node->runAction(negative);
     tick();
     EXPECT_EQ(node->getPositionX(), 5);
+}
+
+// --- tags and pausing ---
+
+// The typewriter and the interpreter each keep one tagged action on the global manager and find,
+// replace or stop it by tag; another target's action with the same tag must stay untouched.
+TEST_F(ActionTest, TagsBelongToTheirTarget) {
+    auto& manager = Director::shared().getActionManager();
+    auto other = Node::create();  // in no scene: a game-wide object
+    auto tagged = [](int tag) {
+        auto a = RepeatForever::create(DelayTime::create(0.1f));
+        a->setTag(tag);
+        return a;
+    };
+    auto mine = tagged(99), mineToo = tagged(99), theirs = tagged(99), untagged = tagged(7);
+    node->runAction(mine);
+    node->runAction(mineToo);
+    node->runAction(untagged);
+    manager.addAction(theirs, other, false);
+
+    EXPECT_EQ(node->getActionByTag(99), mine.get());  // the earliest of equal tags
+    EXPECT_EQ(manager.getActionByTag(99, other), theirs.get());
+    EXPECT_EQ(manager.getActionByTag(5, other), nullptr);
+
+    node->stopActionByTag(99);  // one, the earliest
+    EXPECT_EQ(node->getActionByTag(99), mineToo.get());
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(manager.getActionByTag(99, other), theirs.get());
+
+    node->runAction(tagged(99));
+    node->stopAllActionsByTag(99);
+    EXPECT_EQ(node->getActionByTag(99), nullptr);
+    EXPECT_EQ(node->getActionByTag(7), untagged.get());
+    EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(other), 1u);
+
+    manager.removeActionByTag(99, other);
+    EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(other), 0u);
+    tick();
+    EXPECT_EQ(running(), 1u);
+}
+
+// A paused target's actions hold still and lose no time; actions added while it is paused wait too;
+// resuming carries on from where each one stood.
+TEST_F(ActionTest, PausedTargetHoldsItsActionsUntilResumed) {
+    auto& manager = Director::shared().getActionManager();
+    auto other = Node::create();
+    scene->addChild(other);
+    node->setPosition(0, 0);
+    other->setPosition(0, 0);
+    node->runAction(MoveBy::create(0.2f, {6, 0}));
+    other->runAction(MoveBy::create(0.2f, {6, 0}));
+    tick(2);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 2);
+
+    manager.pauseTarget(node);
+    EXPECT_TRUE(manager.isTargetPaused(node));
+    int calls = 0;
+    node->runAction(CallFunc::create([&] { ++calls; }));
+    tick(4);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 2);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FLOAT_EQ(other->getPositionX(), 6);  // the other target ran on
+
+    manager.resumeTarget(node);
+    tick();
+    EXPECT_FLOAT_EQ(node->getPositionX(), 3);
+    EXPECT_EQ(calls, 1);
+    tick(3);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 6);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
 }  // namespace
