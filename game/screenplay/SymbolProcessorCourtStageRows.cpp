@@ -1,21 +1,260 @@
-// The commands that drive the court stage, its side views and the title animations. Each row
-// stands in for its handler until the court stage's code is written, and does what an unknown word
-// does.
+// The commands that drive the court stage, its side views and the title animations.
+//
+// The court rows act on the running scene taken as a court scene. In any other scene they log,
+// change nothing and answer as they would have after doing their work, waits included, so that a
+// court line played in the wrong scene never stalls the screenplay.
 
 #include <string>
+#include <vector>
 
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "game/screenplay/PlaySceneAccess.h"
 #include "game/screenplay/SymbolProcessor.h"
+#include "game/stage/Character.h"
+#include "game/stage/CourtGraphicLayer.h"
+#include "game/stage/CourtScene.h"
+#include "game/stage/MultiLayerScene.h"
+#include "game/stage/SideView.h"
 
-void SymbolProcessor::logoAnimation(std::string order) { notBuilt("LogoAnimation"); }
-void SymbolProcessor::prepareCourtBG(std::string order) { notBuilt("PrepareCourtBG"); }
-void SymbolProcessor::courtPosition(std::string order) { notBuilt("CourtPosition"); }
-// Its "DARE" branch hands the expression to courtChangeAnimationDare (the HUD's rows) and waits
-// 0.1 s + 0.1 s.
-void SymbolProcessor::courtChangeAnimation(std::string order) { notBuilt("CourtChangeAnimation"); }
-void SymbolProcessor::setCourtCharacter(std::string order) { notBuilt("SetCourtCharacter"); }
-void SymbolProcessor::prepareSideview(std::string order) { notBuilt("PrepareSideview"); }
-void SymbolProcessor::visibleCourtBG(std::string order) { notBuilt("VisibleCourtBG"); }
-void SymbolProcessor::visibleCourtTable(std::string order) { notBuilt("VisibleCourtTable"); }
-void SymbolProcessor::setCourtBackground(std::string order) { notBuilt("CourtBackground"); }
-void SymbolProcessor::setReaction(std::string order) { notBuilt("SetReaction"); }
-void SymbolProcessor::visibleCourtCharacter(std::string order) { notBuilt("VisibleCourtCharacter"); }
+namespace {
+
+// The title animations resume typing 2.0 s after they start; the balloon at once.
+constexpr float kLogoAnimationWait = 2.0f;
+constexpr float kFukidashiWait = 0.0f;
+
+// "CourtPosition": the slide is answered 0.5 s after the move-line flash starts, the jump 0.1 s
+// after it.
+constexpr float kNormalMoveWait = 0.5f;
+constexpr float kInstantMoveWait = 0.1f;
+constexpr const char* kMoveLinePicture = "Court_light/Effect_Move_Line.png";
+// Above the stage and the splashes, below the HUD.
+constexpr int kMoveLineZ = 2;
+constexpr float kMoveLineFadeSeconds = 0.2f;
+
+// "CourtChangeAnimation" waits the change's own length plus this; Dare's change is given 0.1 s.
+constexpr float kChangeExtraWait = 0.1f;
+constexpr float kDareChangeSeconds = 0.1f;
+
+constexpr int kSideExpCount = 5;
+constexpr int kExpCount = 7;
+
+MultiLayerScene* runningPlayScene(const char* word) {
+    auto* scene = dynamic_cast<MultiLayerScene*>(PlaySceneAccess::getRunningPlayStage());
+    if (!scene) eng::log("%s: expected a play scene, the running scene is not one; nothing shown", word);
+    return scene;
+}
+
+CourtScene* runningCourtScene(const char* word) {
+    auto* scene = dynamic_cast<CourtScene*>(PlaySceneAccess::getRunningPlayStage());
+    if (!scene || !scene->getCourtGraphicLayer()) {
+        eng::log("%s: expected a court scene, the running scene is not one; nothing changed", word);
+        return nullptr;
+    }
+    return scene;
+}
+
+CourtGraphicLayer* runningCourtStage(const char* word) {
+    CourtScene* scene = runningCourtScene(word);
+    return scene ? scene->getCourtGraphicLayer() : nullptr;
+}
+
+// Flashes the move lines over the stage while it slides: 0.2 s in, 0.2 s out, then gone.
+void showMoveLines(CourtScene* scene) {
+    eng::RefPtr<eng::Sprite> lines = eng::Sprite::create(kMoveLinePicture);
+    lines->setPosition(CourtGraphicLayer::kScreenWidth / 2, CourtGraphicLayer::kScreenHeight / 2);
+    lines->setOpacity(0);
+    scene->addChild(lines, kMoveLineZ);
+    lines->runAction(eng::Sequence::create({eng::FadeIn::create(kMoveLineFadeSeconds).get(),
+                                            eng::FadeOut::create(kMoveLineFadeSeconds).get(),
+                                            eng::RemoveSelf::create(true).get()}));
+}
+
+}  // namespace
+
+void SymbolProcessor::logoAnimation(std::string order) {
+    eng::log("symbol processor : logo Animation");
+    const std::vector<std::string> fields = getSplit(order, "|");
+    const std::string kind = getField(fields, 0);
+    MultiLayerScene* scene = runningPlayScene("LogoAnimation");
+    float wait = kLogoAnimationWait;
+    if (kind == "Deliberation") {
+        if (scene) scene->logoAnimDeliberation();
+    } else if (kind == "QED") {
+        if (scene) scene->logoAnimQED();
+    } else if (kind == "Combine") {
+        const std::vector<std::string> texts = getSplit(getField(fields, 1), ",");
+        if (scene) scene->logoAnimCombineLabels(getField(texts, 0), getField(texts, 1));
+    } else if (kind == "Fukidashi") {
+        if (scene) scene->logoAnimFukidashi(getField(fields, 1));
+        wait = kFukidashiWait;
+    } else {
+        if (scene) scene->logoAnimTessarine();
+    }
+    continueAfter(wait);
+}
+
+void SymbolProcessor::prepareCourtBG(std::string order) {
+    if (CourtGraphicLayer* stage = runningCourtStage("PrepareCourtBG"))
+        stage->prepareBG(getCourtTypeFromStr(order));
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::courtPosition(std::string order) {
+    eng::log("symbol processor : court position");
+    const std::vector<std::string> fields = getSplit(order, "|");
+    const int position = getCourtPositionFromStr(getField(fields, 0));
+    const std::string mode = getField(fields, 1);
+    CourtScene* scene = runningCourtScene("CourtPosition");
+    CourtGraphicLayer* stage = scene ? scene->getCourtGraphicLayer() : nullptr;
+    if (mode == "Normal") {
+        if (stage) stage->switchView(position);
+        // The first step of the wait runs before runWait returns, while the scene is still there.
+        runWait(
+            kNormalMoveWait,
+            [scene] {
+                if (scene) showMoveLines(scene);
+            },
+            [this] { callToDelegate(ContinueTyping); });
+        return;
+    }
+    if (mode != "Instant")
+        eng::log("CourtPosition: expected Normal or Instant, found \"%s\"; the view jumps", mode.c_str());
+    if (stage) stage->switchViewInstant(position);
+    continueAfter(kInstantMoveWait);
+}
+
+void SymbolProcessor::courtChangeAnimation(std::string order) {
+    eng::log("symbol processor : court change animation");
+    const std::vector<std::string> fields = getSplit(order, "|");
+    const std::string place = getField(fields, 0);
+    const std::string expression = getField(fields, 1);
+    float seconds = 0;
+    if (place == "DARE") {
+        courtChangeAnimationDare(expression);
+        seconds = kDareChangeSeconds;
+    } else if (place == "LEFT" || place == "RIGHT") {
+        if (place == "RIGHT") eng::log("change court right");
+        CourtGraphicLayer* stage = runningCourtStage("CourtChangeAnimation");
+        SideView* view = stage ? (place == "LEFT" ? stage->getLeftChara() : stage->getRightChara()) : nullptr;
+        const int pose = getSideExpIntFromStr(expression);
+        if (stage && !view) {
+            eng::log("CourtChangeAnimation: nobody stands at %s; nothing changed", place.c_str());
+        } else if (view && pose >= kSideExpCount) {
+            eng::log("CourtChangeAnimation: expected a side pose, found \"%s\"; nothing changed",
+                     expression.c_str());
+        } else if (view) {
+            const int chara = view->getCharaInt();
+            // Taken before the change starts, from the pose it goes into.
+            seconds = SideView::getTimeForChangeAnim(chara, pose);
+            if (place == "LEFT")
+                stage->changeLeft(chara, pose);
+            else
+                stage->changeRight(chara, pose);
+        }
+    } else if (place == "CENTER") {
+        CourtGraphicLayer* stage = runningCourtStage("CourtChangeAnimation");
+        Character* portrait = stage ? stage->getCenterChara() : nullptr;
+        const int exp = getExpIntFromStr(expression);
+        if (stage && !portrait) {
+            eng::log("CourtChangeAnimation: nobody stands at CENTER; nothing changed");
+        } else if (portrait && exp >= kExpCount) {
+            eng::log("CourtChangeAnimation: expected an expression, found \"%s\"; nothing changed",
+                     expression.c_str());
+        } else if (portrait) {
+            const int chara = portrait->getCharaType();
+            seconds = portrait->getTimeForChange(chara, exp);
+            stage->changeCenter(chara, exp);
+        }
+    } else {
+        eng::log("CourtChangeAnimation: expected LEFT, RIGHT, CENTER or DARE, found \"%s\"; nothing changed",
+                 place.c_str());
+    }
+    seconds += kChangeExtraWait;
+    eng::log("dTime for change animation = %f", double(seconds));
+    continueAfter(seconds);
+}
+
+void SymbolProcessor::setCourtCharacter(std::string order) {
+    eng::log("symbol processor : set court character");
+    const std::vector<std::string> fields = getSplit(order, "|");
+    const std::string place = getField(fields, 0);
+    const int index = getCharaIntFromStr(getField(fields, 1));
+    if (CourtGraphicLayer* stage = runningCourtStage("SetCourtCharacter")) {
+        if (place == "CENTER") {
+            eng::RefPtr<Character> portrait = Character::createChara(index, 0);
+            stage->setCenterChara(portrait.get());
+        } else if (place == "LEFT") {
+            eng::RefPtr<SideView> view = SideView::createSideView(index, 0, 0);
+            stage->setLeftChara(view.get());
+        } else {
+            eng::RefPtr<SideView> view = SideView::createSideView(index, 0, 1);
+            stage->setRightChara(view.get());
+        }
+    }
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::prepareSideview(std::string order) {
+    eng::log("symbol processor : PrepareSideview");
+    const int last = SideView::getSheetNumber(getCharaIntFromStr(order));
+    std::vector<std::string> pictures;
+    std::vector<std::string> sheets;
+    for (int i = 0; i <= last; ++i) {
+        const std::string stem = "SIDE_SHEETS/" + order + "/" + order + "_Side_Set_" + std::to_string(i);
+        pictures.push_back(stem + ".png");
+        sheets.push_back(stem + ".plist");
+    }
+    loadTexturesAsync(pictures, sheets);
+}
+
+void SymbolProcessor::visibleCourtBG(std::string order) {
+    eng::log("symbol processor : visible Court BG");
+    if (CourtGraphicLayer* stage = runningCourtStage("VisibleCourtBG")) stage->visibleBG(order == "ON");
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::visibleCourtTable(std::string order) {
+    eng::log("symbol processor : visible Court Table");
+    if (CourtGraphicLayer* stage = runningCourtStage("VisibleCourtTable")) stage->visibleTable(order == "ON");
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::setCourtBackground(std::string order) {
+    eng::log("symbol processor : set court background");
+    const std::vector<std::string> fields = getSplit(order, "|");
+    if (CourtGraphicLayer* stage = runningCourtStage("CourtBackground")) {
+        stage->setBGLeft(getField(fields, 0));
+        stage->setBGCenter(getField(fields, 1));
+        stage->setBGRight(getField(fields, 2));
+    }
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::setReaction(std::string order) {
+    eng::log("symbol processor : set reaction");
+    if (CourtScene* scene = runningCourtScene("SetReaction")) scene->setReactionVec(order);
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::visibleCourtCharacter(std::string order) {
+    eng::log("symbol processor : visible court character");
+    const std::vector<std::string> fields = getSplit(order, "|");
+    const std::string place = getField(fields, 0);
+    const bool visible = getField(fields, 1) == "ON";
+    if (CourtGraphicLayer* stage = runningCourtStage("VisibleCourtCharacter")) {
+        eng::Node* node = nullptr;
+        if (place == "LEFT")
+            node = stage->getLeftChara();
+        else if (place == "CENTER")
+            node = stage->getCenterChara();
+        else
+            node = stage->getRightChara();
+        if (node)
+            node->setVisible(visible);
+        else
+            eng::log("VisibleCourtCharacter: nobody stands at %s; nothing changed", place.c_str());
+    }
+    callToDelegate(ContinueTyping);
+}

@@ -12,7 +12,7 @@ class CourtGraphicLayer;
 // returns at once; the screenplay command does the waiting. Animations may overlap, but the end of
 // a combine or a deliberation clears every child of the layer, other animations' nodes included.
 class LogoAnimationLayer : public eng::Layer {
-public:
+  public:
     // How long each animation runs, from its start to its last node gone.
     static constexpr float kCombineSeconds = 1.8f;
     static constexpr float kDeliberationSeconds = 2.6f;
@@ -44,4 +44,9 @@ public:
 
     // The court stage of the running scene (the scene's first child that is one), or null.
     static CourtGraphicLayer* findRunningCourtStage();
+
+  private:
+    // The running scene waits `delay`, plays the sound, shakes, holds, then every child of this
+    // layer goes.
+    void shakeSceneThenClear(float delay, const std::string& sound, float holdAfterShake);
 };
