@@ -43,6 +43,9 @@ const std::string kGenerated = std::string(ZEFINA_BUILD_DIR) + "/demo";
 // Where the scripts touch, in design pixels (origin bottom-left).
 constexpr const char* kDownloadButton = "640 360";
 constexpr const char* kNewGameButton = "640 438";
+constexpr const char* kChapterButton = "640 206";
+constexpr const char* kSecondEpisodeRow =
+    "640 560";                                  // rows of 96 px from the list's top, 16 px below the top
 constexpr const char* kNextButton = "1200 80";  // the HUD's Next, 16 px from the bottom-right corner
 
 // Characters that the typewriter types without a message sound.
@@ -157,6 +160,14 @@ class HeadlessRun : public ::testing::Test {
         eng::Audio::shared().setBackend(nullptr);
         std::error_code ec;
         fs::remove_all(root, ec);
+    }
+
+    // An installation whose resource package was downloaded before: the stored manifest and the
+    // unpacked package files under "Resouce2".
+    void seedInstalledPackage() {
+        fs::copy(kGenerated + "/server/project.manifest", writable / "project.manifest");
+        fs::create_directories(writable / "Resouce2");
+        fs::copy(kDemo + "/package", writable / "Resouce2", fs::copy_options::recursive);
     }
 
     // Runs the game in this process, as the desktop host does headless, with the script's lines.
@@ -275,13 +286,54 @@ TEST_F(HeadlessRun, FreshInstallDownloadsThePackageAndStartsTheProloguesLines) {
     EXPECT_EQ(backlog, expected);
 }
 
+TEST_F(HeadlessRun, EpisodeListEntersTheMorningSceneOfTheDownloadedPackage) {
+    seedInstalledPackage();
+    const std::vector<Json> trace = runInProcess(
+        {"wait 1", std::string("tap ") + kChapterButton, "wait 1", std::string("tap ") + kSecondEpisodeRow,
+         "wait 30", std::string("tap ") + kNextButton, "wait 10", std::string("tap ") + kNextButton,
+         "wait 10", std::string("tap ") + kNextButton, "wait 10", std::string("tap ") + kNextButton,
+         "wait 10"});
+
+    EXPECT_TRUE(hasLog(trace, "cell scp_E1C1P1 is touched"));
+    EXPECT_TRUE(hasLog(trace, "start episode : filename = scp_E1C1P1.plist"));
+    const auto scenes = sceneChanges(trace);
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0], std::make_pair(std::string("Scene"), 0.0)) << "the title, at once";
+    EXPECT_EQ(scenes[1], std::make_pair(std::string("IntermediateScene"), 1.0));
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const Json& e) { return isEffect(e, "SE_BTN_Decide.mp3"); }));
+
+    if (hasLog(trace, "scene not built yet: MultiLayerScene"))
+        GTEST_SKIP()
+            << "the adventure scene is not built yet; the run was checked up to the intermediate scene";
+
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[2].first, "MultiLayerScene");
+    EXPECT_EQ(readConfig(writable).at("SCP").asString(), "scp_E1C1P1.plist")
+        << "a listed screenplay is the checkpoint";
+    for (const Json& e : trace) {
+        if (e.value("ev", "") == "log") {
+            const std::string line = e.value("line", "");
+            EXPECT_FALSE(line.find("not found") != std::string::npos && line.rfind("font:", 0) != 0) << line;
+        }
+        EXPECT_FALSE(e.value("missing", false)) << e.dump();
+    }
+    // Hikari's portrait speaks with the female blip, the assistant with the male one.
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const Json& e) { return isEffect(e, "SE_Message_Female.mp3"); }));
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const Json& e) { return isEffect(e, "SE_Message_Male.mp3"); }));
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const Json& e) {
+        return e.value("ev", "") == "music" && e.value("op", "") == "playMusic" &&
+               e.value("file", "") == "BGM_Inn.mp3";
+    }));
+}
+
 #ifdef ZEFINA_DESKTOP_HOST
 // The desktop program itself, headless, on an installation whose package was downloaded before:
 // the title comes first, and new game leaves it through the intermediate scene.
 TEST_F(HeadlessRun, DesktopProgramPlaysFromTheTitleOfAnInstalledGame) {
-    fs::copy(kGenerated + "/server/project.manifest", writable / "project.manifest");
-    fs::create_directories(writable / "Resouce2");
-    fs::copy(kDemo + "/package", writable / "Resouce2", fs::copy_options::recursive);
+    seedInstalledPackage();
     const fs::path script = root / "script.txt";
     std::ofstream(script) << "wait 1\ntap " << kNewGameButton << "\nwait 10\n";
 
