@@ -4,7 +4,9 @@
 #     frame, end), median and best of RUNS runs, file cache warm; hyperfine's view as well when it
 #     is installed. Goal: 75 ms.
 #   - peak memory: "Maximum resident set size" of /usr/bin/time -v over 60 frames, with the
-#     installed Japanese font loaded (the run's trace must show the font stand-in). Goal: 64 MB.
+#     installed Japanese font loaded (the run's trace must show the font stand-in), and again over
+#     900 frames (30 s of game time), which must not be more. Goal: 64 MB.
+#   - the headless host's start, for the share of the GL driver in the figures above.
 # Both for the game's first screen (the title when the resource package counts as downloaded) and
 # for the engine demo (--demo), whose caption always loads the Japanese font.
 #
@@ -29,6 +31,9 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A copy of its own, so that a rebuild of the tree during the runs changes nothing.
+cp "$host" "$work/zefina"
+host=$work/zefina
 
 # A writable folder where the resource package counts as downloaded, so that the game's start-up
 # goes to the title rather than to the first-run download screen. Made fresh for every run.
@@ -60,15 +65,18 @@ time_first_frame() {
         printf "%.1f %.1f\n", m / 1000, a[1] / 1000 }'
 }
 
-# Peak resident memory in MB of a 60-frame run, and whether the Japanese stand-in font was loaded.
+# Peak resident memory in MB of a run of FRAMES frames, and whether the Japanese stand-in font was
+# loaded.
 peak_memory() {
+    local frames=$1
+    shift
     fresh_writable
     local report="$work/time.txt" trace="$work/trace.jsonl"
-    /usr/bin/time -v "$host" --writable "$work/w" "$@" --frames 60 --trace "$trace" >/dev/null 2>"$report" || true
+    /usr/bin/time -v "$host" --writable "$work/w" "$@" --frames "$frames" --trace "$trace" >/dev/null 2>"$report" || true
     local kb font
     kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$report")
     if grep -q 'not found in the data; drawing it with' "$trace"; then font=yes; else font=no; fi
-    printf '%.1f %s\n' "$(echo "$kb / 1024" | bc -l)" "$font"
+    awk -v kb="$kb" -v font="$font" 'BEGIN { printf "%.1f %s\n", kb / 1024, font }'
 }
 
 first_scene() {
@@ -81,7 +89,7 @@ verdict() { # value goal
     awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g) ? "within the goal" : "over the goal" }'
 }
 
-echo "host: $host"
+echo "host: $build/desktop/zefina (run from a copy)"
 echo "GL:   $("$host" --demo --offscreen --frames 1 --writable "$work/w" 2>&1 | sed -n 's/^video: //p' | head -1)"
 echo
 
@@ -90,10 +98,12 @@ for what in game demo; do
     [ "$what" = demo ] && args+=(--demo)
     scene=$(first_scene "${args[@]}")
     read -r median best < <(time_first_frame "${args[@]}")
-    read -r mb font < <(peak_memory "${args[@]}")
+    read -r mb font < <(peak_memory 60 "${args[@]}")
+    read -r long _ < <(peak_memory 900 "${args[@]}")
     echo "$what (first scene: $scene)"
     echo "  start to first frame: median $median ms, best $best ms over $runs runs ($(verdict "$median" $start_goal_ms), $start_goal_ms ms)"
     echo "  peak memory:          $mb MB, Japanese font loaded: $font ($(verdict "$mb" $memory_goal_mb), $memory_goal_mb MB)"
+    echo "  after 900 frames:     $long MB (a frame loop that leaks shows here)"
 done
 
 headless=$(time_first_frame --headless)
