@@ -209,6 +209,7 @@ bool AndroidOnlySceneLayer::init() {
 }
 
 void AndroidOnlySceneLayer::onDownloadButton(eng::Ref* sender) {
+    if (_ending) return;
     // An asset error gives the button back while its run goes on; a second updater on the same
     // folder would race the first one over the same files, so the tap waits for the run to end.
     if (assetsManager && assetsManager->isWorking()) {
@@ -238,6 +239,14 @@ eng::RefPtr<eng::CustomEventListener> AndroidOnlySceneLayer::createPreparedListe
 }
 
 void AndroidOnlySceneLayer::onAssetsManagerEvent(const eng::UpdaterEvent& event) {
+    // An archive that cannot be unpacked also counts as a failed file, so the run goes on to
+    // "update failed"; retrying then would overwrite the message and give the button back while
+    // the application is about to end.
+    if (_ending) {
+        eng::log("download: the application is ending; updater event %d ignored",
+                 static_cast<int>(event.code));
+        return;
+    }
     const std::string writable = eng::FileUtils::shared().getWritablePath();
     auto* counter = getChildByName<eng::Label>("lblCounter");
     auto* message = getChildByName<eng::Label>("lblMessage");
@@ -265,6 +274,8 @@ void AndroidOnlySceneLayer::finishAssetsManager() {
 }
 
 void AndroidOnlySceneLayer::endApp() {
+    if (_ending) return;
+    _ending = true;
     runAction(eng::Sequence::create({eng::DelayTime::create(kEndDelay).get(),
                                      eng::CallFunc::create([this] { quitAfterDelay(); }).get()}));
 }

@@ -35,7 +35,7 @@ class AndroidOnlySceneLayer : public eng::Layer {
     void onAssetsManagerEvent(const eng::UpdaterEvent& event);
     // Replaces the running scene by a new title scene, without a transition.
     void finishAssetsManager();
-    // Ends the application 3.0 s from now.
+    // Ends the application 3.0 s from now; from then on the screen ignores the updater.
     void endApp();
     void quitAfterDelay();
 
@@ -63,4 +63,8 @@ class AndroidOnlySceneLayer : public eng::Layer {
     // The updater owns its listeners: releasing it (a new tap, the end of the screen) unregisters
     // them, so no event reaches a layer that is gone.
     eng::RefPtr<eng::ResourceUpdater> assetsManager;
+    // Set by a fatal report (no local manifest, an archive that cannot be unpacked): the screen
+    // then keeps its message and its disabled button until the application ends, whatever the
+    // rest of the run reports.
+    bool _ending = false;
 };

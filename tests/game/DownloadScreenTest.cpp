@@ -34,6 +34,7 @@ void writeFile(const fs::path& p, const std::string& data) {
 struct Asset {
     std::string path;
     std::string body;
+    bool compressed = false;
 };
 
 // A manifest in the updater's format, with file URLs into `site` and no version file (the remote
@@ -45,7 +46,8 @@ std::string manifestText(const std::string& version, const fs::path& site, const
     for (size_t i = 0; i < assets.size(); ++i) {
         if (i) text += ", ";
         text += "\"" + assets[i].path + "\": {\"md5\": \"" + eng::Md5::hexOf(assets[i].body) +
-                "\", \"size\": " + std::to_string(assets[i].body.size()) + "}";
+                "\", \"size\": " + std::to_string(assets[i].body.size()) +
+                (assets[i].compressed ? ", \"compressed\": true}" : "}");
     }
     return text + "}}";
 }
@@ -320,6 +322,24 @@ TEST_F(DownloadScreen, TapWhileTheUpdaterIsStillWorkingDoesNothing) {
 
     ASSERT_TRUE(tickUntil([&] { return titleIsRunning(); }));
     EXPECT_TRUE(exists(_writable + "Resouce2/a.txt"));
+}
+
+// An archive that cannot be unpacked also fails the run; the screen must not retry it and so
+// replace the fatal message and give the button back while the application is ending.
+TEST_F(DownloadScreen, ArchiveThatCannotBeUnpackedKeepsItsMessageUntilTheApplicationEnds) {
+    publish("1.0.1", {{"Resouce2/a.txt", "first"}, {"Resouce2/p.zip", "not an archive", true}});
+    showScreen();
+    tapDownload();
+    ASSERT_TRUE(tickUntil([&] { return runEnded(); }));
+    EXPECT_EQ(message(), "Decompression Failure.\nPlease try again.");
+    EXPECT_FALSE(button()->isEnabled());
+    EXPECT_EQ(countLogged("retry"), 0);
+    EXPECT_EQ(AndroidOnlySceneLayer::updateFailCount, 0);
+    EXPECT_FALSE(exists(_writable + "project.manifest"));
+    tapDownload();
+    EXPECT_FALSE(layer->getAssetsManager()->isWorking()) << "no new run while ending";
+    eng::Director::shared().advance(3.1);
+    EXPECT_TRUE(eng::Director::shared().isEnded());
 }
 
 }  // namespace

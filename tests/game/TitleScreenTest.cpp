@@ -343,6 +343,18 @@ TEST_F(TitleScreen, ContinueReadsTheCheckpointFromTheFileNotFromMemory) {
     EXPECT_EQ(intermediate()->getParams().sceneType, 1);
 }
 
+// Without a checkpoint in the file there is nothing to continue: leaving for an empty play scene
+// with the menu off would strand the player.
+TEST_F(TitleScreen, ContinueWithTheCheckpointGoneFromTheFileKeepsTheTitleUsable) {
+    setConfig("scp_E1C1P2.plist", true);
+    showTitle();
+    std::filesystem::remove(configPath());
+    tap(Continue);
+    ticks(40);
+    EXPECT_EQ(intermediate(), nullptr);
+    EXPECT_TRUE(menu()->isEnabled());
+}
+
 TEST_F(TitleScreen, ShareAndReviewButtonsCallTheHostAndLeaveTheTitleUsable) {
     std::vector<std::string> calls;
     eng::HostBridge::shared().setHandler([&](std::string_view name) { calls.emplace_back(name); });
