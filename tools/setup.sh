@@ -11,6 +11,7 @@ packages=(
     libfontconfig-dev libfreetype-dev fonts-noto-cjk
     libgtest-dev libgmock-dev libbenchmark-dev
     vorbis-tools
+    clang libclang-rt-14-dev
 )
 
 missing=()
