@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Menu.h"
 #include "game/screenplay/TextEngine.h"
+#include "game/stage/Dare.h"
 #include "game/state/ColorManager.h"
 #include "game/state/DataManager.h"
 #include "game/state/UtilityManager.h"
@@ -174,6 +175,7 @@ void InterfaceLayer::clearElementReferences() {
     _dareWin = nullptr;
     _namePlate = nullptr;
     _dare = nullptr;
+    _dareUnavailable = false;
     _openWindows.clear();
     _closingWindows.clear();
     _mapForPresentation = nullptr;
@@ -445,38 +447,57 @@ void InterfaceLayer::setDareWin() {
 }
 
 void InterfaceLayer::setDare() {
-    // Dare's portrait comes with the stage; until it is there the window stays empty.
-    eng::log("InterfaceLayer: Dare's portrait not built yet");
+    auto dare = Dare::createDare(kDareBasic);
+    if (!dare) {
+        // Without its sheet the window stays empty; asking again on every typed character would
+        // only load the missing sheet again.
+        eng::log("InterfaceLayer: Dare's portrait could not be made; the window stays empty");
+        _dareUnavailable = true;
+        return;
+    }
+    const float x =
+        _dareWin ? _dareWin->getPositionX() : winSize().width / 2 - kMessageBoxWidth / 2 - kDareWinWidth / 2;
+    dare->setPosition(x, kDarePortraitY);
+    addChild(dare.get(), kElementZ);
+    _dare = dare.get();
+    _dare->startAnimBlink();
 }
 
-void InterfaceLayer::ensureDare() {
-    if (_dare) return;
+Dare* InterfaceLayer::ensureDare() {
+    if (_dare || _dareUnavailable) return _dare;
     if (!_dareWin) setDareWin();
     setDare();
+    return _dare;
 }
 
 void InterfaceLayer::appearDareWin() {
+    if (_dare) _dare->setVisible(true);
     if (_dareWin) _dareWin->setVisible(true);
 }
 
 void InterfaceLayer::hideDareWin() {
+    if (_dare) _dare->setVisible(false);
     if (_dareWin) _dareWin->setVisible(false);
 }
 
 void InterfaceLayer::dareStartBlink() {
-    ensureDare();
+    if (Dare* dare = ensureDare()) dare->startAnimBlink();
 }
+
 void InterfaceLayer::dareStartMouth() {
-    ensureDare();
+    if (Dare* dare = ensureDare()) dare->startAnimMouth();
 }
+
 void InterfaceLayer::dareStartChangeExp(int expression) {
-    (void)expression;
-    ensureDare();
+    if (Dare* dare = ensureDare()) dare->startAnimChangeExp(expression);
 }
+
 void InterfaceLayer::dareStopAnimation() {
-    ensureDare();
+    if (Dare* dare = ensureDare()) dare->stopAnim();
 }
+
 void InterfaceLayer::removeDare() {
+    if (_dare) removeChild(_dare, true);
     _dare = nullptr;
 }
 

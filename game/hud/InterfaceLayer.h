@@ -221,7 +221,8 @@ class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public Moda
     void setBtnNextTransparent();
     void setDareWin();
     void setDare();
-    void ensureDare();
+    // Dare's portrait, built with its window when there is none yet; null when it cannot be made.
+    Dare* ensureDare();
     void clearElementReferences();
     void playMenuOpenSound();
     // Opens a window that other code made; null (a window of a later build) is logged.
@@ -246,6 +247,8 @@ class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public Moda
     eng::Sprite* _dareWin = nullptr;
     eng::Sprite* _namePlate = nullptr;
     Dare* _dare = nullptr;
+    // Set when the portrait could not be made for this mode's build.
+    bool _dareUnavailable = false;
     std::vector<bool> _actionButtonVec;
 
     // Windows on screen, oldest first, and those of them that are sliding out.

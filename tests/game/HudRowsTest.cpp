@@ -3,6 +3,7 @@
 
 #include "game/screenplay/ContinuationCode.h"
 #include "game/screenplay/SymbolProcessor.h"
+#include "game/stage/Dare.h"
 #include "game/state/DataManager.h"
 #include "game/state/IntermediateScene.h"
 #include "tests/game/HudTestSupport.h"
@@ -219,4 +220,20 @@ TEST_F(HudRowsTest, ReplaceSceneEndsTurnsTheButtonsOffAndGoesThroughTheIntermedi
     EXPECT_EQ(next->getParams().sceneType, 0);
     EXPECT_EQ(next->getParams().scpFileName, "scp_E1C1P1.plist");
     EXPECT_FLOAT_EQ(eng::Director::shared().getTransitionDuration(), 1.0f);
+}
+
+TEST_F(HudRowsTest, DareRowsChangeTheExpressionAndShowTheWindow) {
+    makeHud(Conversation);
+    EXPECT_EQ(run("DareWin", "ON"), kContinue);
+    EXPECT_TRUE(hud->getDare()->isVisible());
+    EXPECT_EQ(run("Dare", "Angry"), kContinue);
+    EXPECT_EQ(hud->getDare()->getExp(), 2);
+    EXPECT_EQ(logsMentioning("int Exp = 2"), 1u);
+    run("DareWin", "OFF");
+    EXPECT_FALSE(hud->getDare()->isVisible());
+    // Any other word leaves the window as it is.
+    run("DareWin", "on");
+    EXPECT_FALSE(hud->getDare()->isVisible());
+    SymbolProcessor::getInstance()->courtChangeAnimationDare("Sad");
+    EXPECT_EQ(hud->getDare()->getExp(), 3);
 }
