@@ -1,25 +1,31 @@
-#include "engine/base/Log.h"
+// The play scenes the intermediate scene hands over to: each gets its stage and a HUD of its own.
+
 #include "game/app/SceneFactory.h"
-
-// These bodies stand in until the play scenes are built: each gives an empty scene and says so in
-// the log.
-namespace {
-
-eng::RefPtr<eng::Scene> notBuiltYet(const char* name) {
-    eng::log("scene not built yet: %s", name);
-    return eng::Scene::create();
-}
-
-}  // namespace
+#include "game/hud/InterfaceLayer.h"
+#include "game/hud/InterfaceMode.h"
+#include "game/stage/CourtGraphicLayer.h"
+#include "game/stage/CourtScene.h"
+#include "game/stage/EventScene.h"
+#include "game/stage/GraphicLayer.h"
+#include "game/stage/MultiLayerScene.h"
 
 eng::RefPtr<eng::Scene> createAdventureScene() {
-    return notBuiltYet("MultiLayerScene");
+    eng::RefPtr<GraphicLayer> stage = GraphicLayer::createGraphicLayer();
+    eng::RefPtr<InterfaceLayer> hud = InterfaceLayer::createInterfaceLayer(Conversation);
+    return MultiLayerScene::createWithLayers(stage, hud);
 }
 
 eng::RefPtr<eng::Scene> createCourtScene() {
-    return notBuiltYet("CourtScene");
+    eng::RefPtr<CourtGraphicLayer> stage =
+        CourtGraphicLayer::createCourtGraphicLayer(CourtPositionRight, CourtTypeDining);
+    eng::RefPtr<InterfaceLayer> hud = InterfaceLayer::createInterfaceLayer(Conversation);
+    return CourtScene::createCourtScene(stage, hud);
 }
 
 eng::RefPtr<eng::Scene> createEventScene() {
-    return notBuiltYet("EventScene");
+    eng::RefPtr<GraphicLayer> stage = GraphicLayer::createGraphicLayer(GraphicLayer::kBlackBackground);
+    eng::RefPtr<InterfaceLayer> hud = InterfaceLayer::createInterfaceLayer(Event);
+    eng::RefPtr<MultiLayerScene> scene = MultiLayerScene::createWithLayers(stage, hud);
+    EventScene::startZavedaScene(scene);
+    return scene;
 }

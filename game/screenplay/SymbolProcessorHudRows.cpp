@@ -15,6 +15,8 @@
 #include "game/hud/InterfaceLayer.h"
 #include "game/screenplay/SymbolProcessor.h"
 #include "game/screenplay/TextEngine.h"
+#include "game/stage/GraphicLayer.h"
+#include "game/stage/MultiLayerScene.h"
 #include "game/state/DataManager.h"
 #include "game/state/IntermediateParams.h"
 #include "game/state/IntermediateScene.h"
@@ -26,6 +28,8 @@ constexpr float kNarationTextSpeed = 0.2f;
 constexpr float kSpeechTextSpeed = 0.05f;
 constexpr float kReplaceSceneFadeSeconds = 1.0f;
 constexpr float kHeartFadeSeconds = 0.5f;
+constexpr float kPrologueFadeSeconds = 0.5f;
+constexpr const char* kPrologueScreenplay = "scp_E0C0P0.plist";
 
 InterfaceLayer* hud(const char* word) {
     InterfaceLayer* layer = InterfaceLayer::getRunningInterfaceLayer();

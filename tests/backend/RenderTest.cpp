@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backend/Letterbox.h"
+#include "engine/backend/sdl/Gl.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -25,6 +27,8 @@
 #include "engine/widgets/GridNode.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ProgressBar.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/Slider.h"
 
 namespace {
 
@@ -442,6 +446,126 @@ TEST_F(RenderTest, CaptureThatCannotBeWrittenReportsFailureAndLeavesNoFile) {
     EXPECT_TRUE(reported);
     EXPECT_FALSE(ok);
     EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
+}
+
+TEST_F(RenderTest, ScrollViewShowsItsContentOnlyInsideItsWindowWhenClipping) {
+    struct Case {
+        bool clipping;
+        Rgba above;  // a point above the view's window, inside its content
+    };
+    for (const Case& c : {Case{true, {0, 0, 255}}, Case{false, {255, 0, 0}}}) {
+        SetUp();
+        auto view = ScrollView::create(Size(400, 200));
+        view->setPosition(100, 100);  // window x 100..500, y 100..300
+        view->setClippingToBounds(c.clipping);
+        view->setInnerContainerSize(Size(400, 600));
+        view->getContainer()->addChild(box(Color3B::RED, 400, 600, {200, 300}));
+        view->setContentOffset(Vec2(0, 0));
+        _scene->addChild(view);
+        run();
+        Image img = capture(c.clipping ? "scroll_clipped" : "scroll_unclipped");
+        checkProbes(img, {{"inside the window", {300, 200}, {255, 0, 0}},
+                          {"right of the window", {550, 200}, {0, 0, 255}},
+                          {"above the window", {300, 400}, c.above}});
+        TearDown();
+    }
+}
+
+TEST_F(RenderTest, SliderShowsBarProgressAndBallAtItsPercentage) {
+    auto slider = Slider::create(box(Color3B::WHITE, 400, 20, {0, 0}), box(Color3B::GREEN, 400, 20, {0, 0}),
+                                 box(Color3B::RED, 20, 20, {0, 0}));
+    ASSERT_TRUE(slider);
+    slider->setAnchorPoint({0, 0});
+    slider->setPosition(440, 350);  // bar x 440..840, y 350..370
+    slider->setPercent(25);         // progress up to x 540, ball centred there
+    _scene->addChild(slider);
+    run();
+    Image img = capture("slider");
+    checkProbes(img, {{"progress", {470, 360}, {0, 255, 0}},
+                      {"ball", {540, 360}, {255, 0, 0}},
+                      {"bar past the ball", {600, 360}, {255, 255, 255}},
+                      {"bar's end", {835, 360}, {255, 255, 255}},
+                      {"beside the bar", {420, 360}, {0, 0, 255}}});
+}
+
+TEST_F(RenderTest, CaptureIsReportedOnTheMainThreadAtTheNextTickAfterTheFileIsWritten) {
+    run();
+    const std::string path = ::testing::TempDir() + "render_reported.png";
+    std::remove(path.c_str());
+    bool reported = false, ok = false, fileThere = false;
+    std::thread::id thread;
+    Director::shared().captureScreen(path, [&](bool success, const std::string& p) {
+        reported = true;
+        ok = success;
+        thread = std::this_thread::get_id();
+        fileThere = Image().initWithPngFile(p);
+    });
+    Director::shared().tick(0);
+    EXPECT_FALSE(reported) << "nothing is drawn yet";
+    _gl->drawFrame();
+    EXPECT_FALSE(reported) << "drawing does not answer by itself";
+    Director::shared().tick(0);
+    ASSERT_TRUE(reported);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(fileThere) << "the picture is complete when success is reported";
+    EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+TEST_F(RenderTest, FrameStatisticsAreDrawnInTheBottomLeftCornerOnlyWhenOn) {
+    run();
+    auto lightPixelsInCorner = [&] {
+        _gl->drawFrame();  // into the offscreen surface, which is the design size
+        std::vector<uint8_t> px(size_t(400) * 40 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 400, 40, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        int n = 0;
+        for (size_t i = 0; i < px.size(); i += 4) n += px[i] > 200 && px[i + 1] > 200 && px[i + 2] > 200;
+        return n;
+    };
+    Director::shared().setDisplayStats(false);
+    EXPECT_EQ(lightPixelsInCorner(), 0);
+    Director::shared().setDisplayStats(true);
+    EXPECT_GT(lightPixelsInCorner(), 100);
+    Director::shared().setDisplayStats(false);
+    EXPECT_EQ(lightPixelsInCorner(), 0);
+}
+
+TEST_F(RenderTest, StandInFontIsAnnouncedOncePerMissingFontName) {
+    std::vector<std::string> lines;
+    setLogHook([&](std::string_view l) { lines.emplace_back(l); });
+    FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA});
+    // The painter lives as long as the GL context, for the whole program: these names appear in no
+    // other test, so their announcements are all here.
+    struct Case {
+        const char* font;
+        float size;
+        int outline;
+    };
+    const Case cases[] = {
+        {"FONTS/AozoraMinchoMedium.ttf", 30, 0},
+        {"FONTS/AozoraMinchoMedium.ttf", 60, 0},
+        {"FONTS/AozoraMinchoMedium.ttf", 30, 2},
+        {"FONTS/GenShinGothic-Monospace-Heavy.ttf", 40, 0},
+        {"FONTS/GenShinGothic-Monospace-Heavy.ttf", 40, 3},
+    };
+    float y = 50;
+    for (const Case& c : cases) {
+        auto l = Label::createWithTTF("名探偵", c.font, c.size);
+        ASSERT_TRUE(l) << c.font;
+        if (c.outline) l->enableOutline(Color4B::RED, c.outline);
+        l->setPosition(640, y += 120);
+        _scene->addChild(l);
+    }
+    run();
+    capture("fonts_first");
+    capture("fonts_again");
+    for (const char* font : {"FONTS/AozoraMinchoMedium.ttf", "FONTS/GenShinGothic-Monospace-Heavy.ttf"}) {
+        int announced = 0;
+        const std::string line =
+            std::string("font: \"") + font + "\" not found in the data; drawing it with /";
+        for (const auto& l : lines) announced += l.rfind(line, 0) == 0;
+        EXPECT_EQ(announced, 1) << font;
+    }
 }
 
 TEST(Letterbox, DesignAreaIsShownWholeAndCentred) {
