@@ -13,6 +13,7 @@
 #include "engine/network/ResourceUpdater.h"
 #include "engine/scene/Label.h"
 #include "engine/widgets/Menu.h"
+#include "game/app/AppDelegate.h"
 #include "game/screens/AndroidOnlySceneLayer.h"
 #include "game/screens/TitleSceneLayer2.h"
 
@@ -277,10 +278,30 @@ TEST_F(DownloadScreen, TapDownloadsThePackageAndHandsOverToTheTitle) {
     eng::Director::shared().reset();
     logLines.clear();
     showScreen();
+    keep = layer;
     tapDownload();
     ASSERT_TRUE(tickUntil([&] { return titleIsRunning(); }));
     EXPECT_TRUE(logged("Already Up To Date"));
-    EXPECT_FALSE(logged("Update finished(" + _writable + "). "));
+    EXPECT_NE(keep->getChildByName<eng::Label>("lblMessage")->getString(), kCompleted);
+    EXPECT_EQ(keep->getChildByName<eng::Label>("lblCounter")->getString(), "0 / 100");
+}
+
+TEST_F(DownloadScreen, StartUpShowsThisScreenUntilThePackageIsStored) {
+    makeSaveFolders();
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "package stored" : "fresh installation");
+        eng::Director::shared().reset();
+        if (stored) {
+            ASSERT_TRUE(eng::FileUtils::shared().writeStringToFile("{}", _writable + "project.manifest"));
+        }
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        eng::Scene* first = eng::Director::shared().getRunningScene();
+        ASSERT_TRUE(first && first->getChildrenCount() == 1);
+        eng::Node* content = first->getChildren()[0].get();
+        EXPECT_EQ(dynamic_cast<AndroidOnlySceneLayer*>(content) != nullptr, !stored);
+        EXPECT_EQ(dynamic_cast<TitleSceneLayer2*>(content) != nullptr, stored);
+    }
 }
 
 TEST_F(DownloadScreen, MissingFileRetriesTwiceThenANewTapCompletesTheDownload) {
