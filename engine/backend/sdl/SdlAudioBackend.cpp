@@ -15,12 +15,14 @@ namespace {
 
 constexpr int kChannels = 32;
 
-int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
 struct SdlAudioBackend::Impl {
-    std::unordered_map<std::string, Mix_Music*> music;  // by path
+    std::unordered_map<std::string, Mix_Music*> music;   // by path
     std::unordered_map<std::string, Mix_Chunk*> chunks;  // by path
     Mix_Music* current = nullptr;
     std::string currentPath;
@@ -43,7 +45,10 @@ struct SdlAudioBackend::Impl {
 
     Mix_Music* loadMusic(const std::string& path) {
         if (auto it = music.find(path); it != music.end()) return it->second;
-        Mix_Music* m = Mix_LoadMUS(path.c_str());
+        // The kind is told by the bytes, not the name: packaged music named ".mp3" may be Ogg
+        // Vorbis (the effects' loader looks at the bytes too).
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        Mix_Music* m = rw ? Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
         if (!m) {
             log("audio: cannot decode music \"%s\": %s", path.c_str(), Mix_GetError());
             return nullptr;
@@ -98,14 +103,17 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudioBackend::preloadMusic(const std::string&, const std::string& path) { _impl->loadMusic(path); }
+void SdlAudioBackend::preloadMusic(const std::string&, const std::string& path) {
+    _impl->loadMusic(path);
+}
 
 void SdlAudioBackend::playMusic(const std::string&, const std::string& path, bool loop) {
     Mix_HaltMusic();
     Mix_Music* m = _impl->loadMusic(path);
     _impl->current = m;
     _impl->currentPath = path;
-    if (m && Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("audio: cannot play \"%s\": %s", path.c_str(), Mix_GetError());
+    if (m && Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+        log("audio: cannot play \"%s\": %s", path.c_str(), Mix_GetError());
     Mix_VolumeMusic(mixVolume(_impl->musicVolume));
 }
 
@@ -127,14 +135,18 @@ void SdlAudioBackend::resumeMusic() {
     if (Mix_PausedMusic()) Mix_ResumeMusic();
 }
 
-bool SdlAudioBackend::isMusicPlaying() const { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+bool SdlAudioBackend::isMusicPlaying() const {
+    return Mix_PlayingMusic() && !Mix_PausedMusic();
+}
 
 void SdlAudioBackend::setMusicVolume(float volume) {
     _impl->musicVolume = volume;
     Mix_VolumeMusic(mixVolume(volume));
 }
 
-void SdlAudioBackend::preloadEffect(const std::string&, const std::string& path) { _impl->loadChunk(path); }
+void SdlAudioBackend::preloadEffect(const std::string&, const std::string& path) {
+    _impl->loadChunk(path);
+}
 
 bool SdlAudioBackend::playEffect(unsigned id, const std::string& name, const std::string& path, bool loop,
                                  float pitch, float pan, float gain) {
@@ -166,9 +178,15 @@ void SdlAudioBackend::stopEffect(unsigned id) {
     if (ch >= 0) Mix_HaltChannel(ch);
 }
 
-void SdlAudioBackend::stopAllEffects() { Mix_HaltChannel(-1); }
-void SdlAudioBackend::pauseAllEffects() { Mix_Pause(-1); }
-void SdlAudioBackend::resumeAllEffects() { Mix_Resume(-1); }
+void SdlAudioBackend::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
+void SdlAudioBackend::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+void SdlAudioBackend::resumeAllEffects() {
+    Mix_Resume(-1);
+}
 
 void SdlAudioBackend::unloadEffect(const std::string&, const std::string& path) {
     auto it = _impl->chunks.find(path);
@@ -191,10 +209,13 @@ bool SdlAudioBackend::isEffectPlaying(unsigned id) const {
 
 void SdlAudioBackend::setEffectsVolume(float volume) {
     _impl->effectsVolume = volume;
-    for (int ch = 0; ch < kChannels; ++ch) Mix_Volume(ch, mixVolume(volume * _impl->channels[size_t(ch)].gain));
+    for (int ch = 0; ch < kChannels; ++ch)
+        Mix_Volume(ch, mixVolume(volume * _impl->channels[size_t(ch)].gain));
 }
 
-float SdlAudioBackend::getMixerMusicVolume() const { return float(Mix_VolumeMusic(-1)) / MIX_MAX_VOLUME; }
+float SdlAudioBackend::getMixerMusicVolume() const {
+    return float(Mix_VolumeMusic(-1)) / MIX_MAX_VOLUME;
+}
 
 float SdlAudioBackend::getMixerEffectVolume(unsigned id) const {
     int ch = _impl->channelOf(id);
