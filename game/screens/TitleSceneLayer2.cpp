@@ -54,6 +54,10 @@ struct LargeButton {
     void (TitleSceneLayer2::*handler)(eng::Ref*);
 };
 
+// Rows of kLargeButtons that the enabling rules act on.
+constexpr int kContinueRow = 1;
+constexpr int kEpisodeRow = 2;
+
 const LargeButton kLargeButtons[] = {
     {"最初から始める", lgp_lightgreen_3, lgp_lightgreen_4, lgp_purple_5, "",
      &TitleSceneLayer2::btnPushedStart},
@@ -209,10 +213,10 @@ void TitleSceneLayer2::setup() {
 
     DataManager* data = DataManager::getInstance();
     if (!data->getCleared())
-        largeItems[2]->setEnabled(false);
+        largeItems[kEpisodeRow]->setEnabled(false);
     else
         bg->setTexture(std::string(kClearedBackground));
-    if (data->isFirstTime()) largeItems[1]->setEnabled(false);
+    if (data->isFirstTime()) largeItems[kContinueRow]->setEnabled(false);
 }
 
 void TitleSceneLayer2::enableMenu(bool enabled) {
