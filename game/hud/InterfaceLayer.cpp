@@ -9,7 +9,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Menu.h"
 #include "game/screenplay/TextEngine.h"
+#include "game/stage/CourtScene.h"
 #include "game/stage/Dare.h"
+#include "game/stage/MultiLayerScene.h"
 #include "game/state/ColorManager.h"
 #include "game/state/DataManager.h"
 #include "game/state/UtilityManager.h"
@@ -141,6 +143,8 @@ eng::RefPtr<InterfaceLayer> InterfaceLayer::createInterfaceLayer(int mode) {
 InterfaceLayer* InterfaceLayer::getRunningInterfaceLayer() {
     eng::Scene* scene = eng::Director::shared().getRunningScene();
     if (!scene) return nullptr;
+    if (auto* play = dynamic_cast<MultiLayerScene*>(scene); play && play->getInterfaceLayer())
+        return play->getInterfaceLayer();
     for (const auto& child : scene->getChildren())
         if (auto* hud = dynamic_cast<InterfaceLayer*>(child.get())) return hud;
     return nullptr;
@@ -756,7 +760,12 @@ void InterfaceLayer::btnPushedPrev() {
 }
 
 void InterfaceLayer::btnPushedFunny() {
-    eng::log("InterfaceLayer: the court's funny answer is not built yet");
+    auto* court = eng::Director::shared().getRunningSceneAs<CourtScene>();
+    if (!court) {
+        eng::log("InterfaceLayer: \"ボケる\" needs a court scene; the running scene is not one");
+        return;
+    }
+    court->startFunny();
 }
 
 void InterfaceLayer::btnPushedStraight() {

@@ -158,7 +158,21 @@ void SymbolProcessor::replaceScene(std::string order) {
 }
 
 void SymbolProcessor::replaceSceneZavedaEvent(std::string order) {
-    notBuilt("ReplaceSceneZavedaEvent");
+    callToDelegate(EndScreenplay);
+    auto stage = GraphicLayer::createGraphicLayer("black.png");
+    auto layer = InterfaceLayer::createInterfaceLayer(Event);
+    eng::RefPtr<MultiLayerScene> scene = MultiLayerScene::createWithLayers(stage.get(), layer.get());
+    if (!scene) {
+        eng::log("ReplaceSceneZavedaEvent: the prologue scene could not be built");
+        return;
+    }
+    // The prologue starts from this command's own wait, so the scene must not start the stored
+    // screenplay as well when its fade ends: one start of the prologue, not two.
+    scene->setStartsStoredScreenplay(false);
+    runWait(
+        kPrologueFadeSeconds,
+        [scene] { eng::Director::shared().replaceScene(scene.get(), kPrologueFadeSeconds); },
+        [] { TextEngine::getInstance()->initiateScreenplay(kPrologueScreenplay); });
 }
 
 void SymbolProcessor::prepareHeart(std::string order) {

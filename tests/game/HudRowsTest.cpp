@@ -4,7 +4,9 @@
 #include "game/screenplay/ContinuationCode.h"
 #include "game/screenplay/SymbolProcessor.h"
 #include "game/stage/Dare.h"
+#include "game/stage/MultiLayerScene.h"
 #include "game/state/DataManager.h"
+#include "game/state/GameManager.h"
 #include "game/state/IntermediateScene.h"
 #include "tests/game/HudTestSupport.h"
 
@@ -236,4 +238,27 @@ TEST_F(HudRowsTest, DareRowsChangeTheExpressionAndShowTheWindow) {
     EXPECT_FALSE(hud->getDare()->isVisible());
     SymbolProcessor::getInstance()->courtChangeAnimationDare("Sad");
     EXPECT_EQ(hud->getDare()->getExp(), 3);
+}
+
+// The prologue scene is built by the command, which starts the prologue itself 0.5 s later; the
+// scene must not start the stored screenplay as well when its fade ends.
+TEST_F(HudRowsTest, ReplaceSceneZavedaEventStartsThePrologueExactlyOnce) {
+    makeHud(Conversation);
+    GameManager::getInstance()->setSCPFileName("scp_E0C0P0.plist");
+    EXPECT_EQ(run("ReplaceSceneZavedaEvent", "ignored"), kEnd);
+    eng::Director::shared().advance(1.0 / 30);
+    EXPECT_FLOAT_EQ(eng::Director::shared().getTransitionDuration(), 0.5f);
+    auto* prologue = eng::Director::shared().getRunningSceneAs<MultiLayerScene>();
+    ASSERT_NE(prologue, nullptr);
+    EXPECT_FALSE(prologue->getStartsStoredScreenplay());
+    ASSERT_NE(prologue->getInterfaceLayer(), nullptr);
+    EXPECT_EQ(prologue->getInterfaceLayer()->getInterfaceMode(), Event);
+    EXPECT_EQ(logsMentioning("_label is"), 0u);
+
+    eng::Director::shared().advance(3.0);
+    EXPECT_EQ(logsMentioning("_label is"), 1u);
+    EXPECT_EQ(TextEngine::getInstance()->getLabelMessage(), prologue->getInterfaceLayer()->getLabel());
+    EXPECT_EQ(prologue->getInterfaceLayer()->getLabel()->getString(), "霧の朝。");
+    EXPECT_EQ(InterfaceLayer::getRunningInterfaceLayer(), prologue->getInterfaceLayer());
+    TextEngine::getInstance()->resetTextEngine();
 }
