@@ -44,8 +44,8 @@ const std::string kGenerated = std::string(ZEFINA_BUILD_DIR) + "/demo";
 constexpr const char* kDownloadButton = "640 360";
 constexpr const char* kNewGameButton = "640 438";
 constexpr const char* kChapterButton = "640 206";
-constexpr const char* kSecondEpisodeRow =
-    "640 560";                                  // rows of 96 px from the list's top, 16 px below the top
+// The episode list's rows are 96 px high, the first one 16 px below the top of the screen.
+constexpr const char* kSecondEpisodeRow = "640 560";
 constexpr const char* kNextButton = "1200 80";  // the HUD's Next, 16 px from the bottom-right corner
 
 // Characters that the typewriter types without a message sound.
@@ -288,11 +288,14 @@ TEST_F(HeadlessRun, FreshInstallDownloadsThePackageAndStartsTheProloguesLines) {
 
 TEST_F(HeadlessRun, EpisodeListEntersTheMorningSceneOfTheDownloadedPackage) {
     seedInstalledPackage();
-    const std::vector<Json> trace = runInProcess(
-        {"wait 1", std::string("tap ") + kChapterButton, "wait 1", std::string("tap ") + kSecondEpisodeRow,
-         "wait 30", std::string("tap ") + kNextButton, "wait 10", std::string("tap ") + kNextButton,
-         "wait 10", std::string("tap ") + kNextButton, "wait 10", std::string("tap ") + kNextButton,
-         "wait 10"});
+    // Next through the opening lines up to the assistant's first line (the sixth).
+    std::vector<std::string> script = {"wait 1", std::string("tap ") + kChapterButton, "wait 1",
+                                       std::string("tap ") + kSecondEpisodeRow, "wait 30"};
+    for (int i = 0; i < 5; ++i) {
+        script.push_back(std::string("tap ") + kNextButton);
+        script.push_back("wait 10");
+    }
+    const std::vector<Json> trace = runInProcess(script);
 
     EXPECT_TRUE(hasLog(trace, "cell scp_E1C1P1 is touched"));
     EXPECT_TRUE(hasLog(trace, "start episode : filename = scp_E1C1P1.plist"));
