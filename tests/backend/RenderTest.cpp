@@ -12,6 +12,7 @@
 
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/sdl/Gl.h"
+#include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -566,6 +567,98 @@ TEST_F(RenderTest, StandInFontIsAnnouncedOncePerMissingFontName) {
         for (const auto& l : lines) announced += l.rfind(line, 0) == 0;
         EXPECT_EQ(announced, 1) << font;
     }
+}
+
+TEST_F(RenderTest, SpritesOfOnePictureInARowGoOutInOneDrawCall) {
+    struct Case {
+        const char* what;
+        int pictures;  // sprites take these in turn
+        int maxDrawCalls;
+    };
+    const Case cases[] = {
+        {"one picture", 1, 2},  // the background layer, then every sprite
+        {"two pictures in turn", 2, 201},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::vector<RefPtr<Texture2D>> pictures;
+        for (int i = 0; i < c.pictures; ++i)
+            pictures.push_back(flatTexture(Color4B(uint8_t(50 * i), 200, 0, 255)));
+        for (int i = 0; i < 200; ++i) {
+            auto s = Sprite::createWithTexture(pictures[size_t(i % c.pictures)]);
+            s->setPosition(float(10 + (i * 6) % 1260), float(10 + (i * 7) % 700));
+            s->setRotation(float(i));
+            _scene->addChild(s);
+        }
+        run();
+        _gl->drawFrame();
+        const GlRenderer::Stats& stats = _gl->getRenderer().getStats();
+        EXPECT_EQ(stats.quads, 201) << c.what;
+        EXPECT_LE(stats.drawCalls, c.maxDrawCalls) << c.what;
+        EXPECT_GE(stats.drawCalls, c.pictures == 1 ? 1 : 200) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(RenderTest, LabelShadowFallsAtItsOffsetWhileGlowAndOutlineAreCentredOnTheLetters) {
+    FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA});
+    _scene->removeAllChildren();
+    _scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+    auto shadowed = Label::createWithTTF("口口", "FONTS/GenShinGothic-P-Medium.ttf", 120);
+    ASSERT_TRUE(shadowed);
+    shadowed->setAnchorPoint({0, 0});
+    shadowed->setPosition(100, 400);
+    shadowed->enableShadow(Color4B::RED, Size(12, -12));
+    _scene->addChild(shadowed);
+    auto glowing = Label::createWithTTF("口口", "FONTS/GenShinGothic-P-Medium.ttf", 120);
+    glowing->setAnchorPoint({0, 0});
+    glowing->setPosition(100, 100);
+    glowing->enableGlow(Color4B::GREEN);
+    _scene->addChild(glowing);
+    auto plain = Label::createWithTTF("口口", "FONTS/GenShinGothic-P-Medium.ttf", 120);
+    plain->setAnchorPoint({0, 0});
+    plain->setPosition(700, 100);
+    _scene->addChild(plain);
+    auto outlined = Label::createWithTTF("口口", "FONTS/GenShinGothic-P-Medium.ttf", 120);
+    outlined->setAnchorPoint({0, 0});
+    outlined->setPosition(700, 400);
+    outlined->enableOutline(Color4B::RED, 10);
+    _scene->addChild(outlined);
+    run();
+    Image img = capture("shadow_glow");
+    auto area = [](const Label& l) {
+        return Rect(l.getPositionX() - 30, l.getPositionY() - 30, l.getContentSize().width + 60,
+                    l.getContentSize().height + 60);
+    };
+    auto red = [](Rgba p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    auto green = [](Rgba p) { return p.g > 60 && p.r < 60 && p.b < 60; };
+    auto white = [](Rgba p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+    EXPECT_GT(countPixels(img, area(*shadowed), red), 300) << "shadow";
+    EXPECT_GT(countPixels(img, area(*shadowed), white), 300) << "the letters over their shadow";
+    EXPECT_EQ(countPixels(img, area(*shadowed), green), 0);
+    EXPECT_GT(countPixels(img, area(*glowing), green), 300) << "glow";
+    EXPECT_GT(countPixels(img, area(*glowing), white), 300) << "the letters in their glow";
+    EXPECT_EQ(countPixels(img, area(*plain), red) + countPixels(img, area(*plain), green), 0) << "plain";
+    // The shadow lies right of and below the letters: the middle of its visible part is offset
+    // that way from the middle of the letters.
+    auto centre = [&](const Rect& r, auto pred) {
+        Vec2 sum;
+        int n = 0;
+        for (int y = int(r.getMinY()); y < int(r.getMaxY()); ++y)
+            for (int x = int(r.getMinX()); x < int(r.getMaxX()); ++x)
+                if (pred(at(img, float(x), float(y)))) sum = sum + Vec2(float(x), float(y)), ++n;
+        return n ? Vec2(sum.x / float(n), sum.y / float(n)) : Vec2();
+    };
+    Vec2 shadow = centre(area(*shadowed), red), letters = centre(area(*shadowed), white);
+    EXPECT_GT(shadow.x, letters.x + 4) << "shadow to the right";
+    EXPECT_LT(shadow.y, letters.y - 4) << "shadow below";
+    // Glow and outline are centred on their letters (a wide glow once sat twice its width too high).
+    Vec2 glow = centre(area(*glowing), green), glowLetters = centre(area(*glowing), white);
+    EXPECT_NEAR(glow.x, glowLetters.x, 3);
+    EXPECT_NEAR(glow.y, glowLetters.y, 3);
+    Vec2 ring = centre(area(*outlined), red), ringLetters = centre(area(*outlined), white);
+    EXPECT_NEAR(ring.x, ringLetters.x, 2);
+    EXPECT_NEAR(ring.y, ringLetters.y, 2);
 }
 
 TEST(Letterbox, DesignAreaIsShownWholeAndCentred) {

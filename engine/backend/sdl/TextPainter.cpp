@@ -206,11 +206,13 @@ TextPainter::Font* TextPainter::font(const std::string& name, const std::string&
         return nullptr;
     }
     TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(ttf, outline);
     auto f = std::make_unique<Font>();
     f->ttf = ttf;
     f->outline = outline;
+    // The face's own ascent: with an outline set the font reports it grown by the outline on both
+    // sides, which would put outlines and glows twice their width above the letters they surround.
     f->ascent = TTF_FontAscent(ttf);
+    if (outline > 0) TTF_SetFontOutline(ttf, outline);
     Font* out = f.get();
     m.fonts[key] = std::move(f);
     return out;
