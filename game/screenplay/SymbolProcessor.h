@@ -12,6 +12,9 @@
 #include "game/screenplay/ScreenplayLines.h"
 #include "game/screenplay/SymbolProcessorDelegate.h"
 
+class CourtGraphicLayer;
+class MultiLayerScene;
+
 // The interpreter of the screenplay's 108 inline command words.
 //
 // The typewriter cuts a command out of a line, registers itself as the delegate and calls
@@ -92,6 +95,17 @@ class SymbolProcessor : public eng::Node {
     static int getSceneIntFromStr(const std::string& word);
     // "LEFT" 0, "CENTER" 1, "RIGHT" 2; any other word logs and gives 1.
     static int getCourtPositionFromStr(const std::string& word);
+    // A play scene from five words: scene kind, interface mode word, English character name or
+    // "None", expression word, background picture. Only the kind "MultiLayer" makes one (null for
+    // any other kind, or fewer than five words).
+    eng::RefPtr<MultiLayerScene> getMultiLayerSceneFromOrderVec(
+        const std::vector<std::string>& orderVec) const;
+    // A court stage from the English names of its left, centre and right characters ("NULL" for an
+    // empty place), its CourtPosition and its CourtType.
+    eng::RefPtr<CourtGraphicLayer> createCourtGraphicLayerFromName(const std::string& left,
+                                                                   const std::string& center,
+                                                                   const std::string& right, int position,
+                                                                   int courtType) const;
 
     // Numbers as the screenplay writes them: blanks skipped, an optional sign, then digits; text
     // without leading digits gives 0 (decimals: an optional fraction and exponent).

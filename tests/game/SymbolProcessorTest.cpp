@@ -5,6 +5,11 @@
 #include "TextEngineTestSupport.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/cache/TextureCache.h"
+#include "game/hud/InterfaceLayer.h"
+#include "game/stage/Character.h"
+#include "game/stage/CourtGraphicLayer.h"
+#include "game/stage/MultiLayerScene.h"
+#include "game/stage/SideView.h"
 #include "game/state/ColorManager.h"
 #include "game/state/GameManager.h"
 #include "game/state/UtilityManager.h"
@@ -714,4 +719,43 @@ TEST_F(SymbolProcessorTest, CommandsThatReachTheStageDoNothingOutsideAPlayScene)
     EXPECT_EQ(rec.answers[0].code, StopTyping);
     step(1.1);
     EXPECT_EQ(te->getNumberOfLines(), 1);
+}
+
+TEST_F(SymbolProcessorTest, PlaySceneFromItsFiveWords) {
+    struct Case {
+        std::vector<std::string> words;
+        bool scene;
+        int mode;
+    };
+    const Case cases[] = {
+        {{"MultiLayer", "Conversation", "None", "Basic", "black.png"}, true, 1},
+        {{"MultiLayer", "Event", "Zefina", "Happy", "black.png"}, true, 2},
+        {{"Court", "Conversation", "None", "Basic", "black.png"}, false, 0},
+        {{"MultiLayer", "Conversation", "None", "Basic"}, false, 0},  // a word short
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words[1] + " " + std::to_string(c.words.size()));
+        eng::RefPtr<MultiLayerScene> scene = sp->getMultiLayerSceneFromOrderVec(c.words);
+        ASSERT_EQ(scene != nullptr, c.scene);
+        if (!scene) continue;
+        ASSERT_NE(scene->getInterfaceLayer(), nullptr);
+        EXPECT_EQ(scene->getInterfaceLayer()->getInterfaceMode(), c.mode);
+        EXPECT_NE(scene->getGraphicLayer(), nullptr);
+    }
+}
+
+TEST_F(SymbolProcessorTest, CourtStageFromTheNamesOfItsPlaces) {
+    eng::RefPtr<CourtGraphicLayer> court =
+        sp->createCourtGraphicLayerFromName("Zefina", "NULL", "Hikari", 2, 0);
+    ASSERT_NE(court, nullptr);
+    ASSERT_NE(court->getLeftChara(), nullptr);
+    ASSERT_NE(court->getRightChara(), nullptr);
+    EXPECT_EQ(court->getLeftChara()->getCharaInt(), 6);
+    EXPECT_EQ(court->getRightChara()->getCharaInt(), 0);
+    EXPECT_EQ(court->getCenterChara(), nullptr);
+    court = sp->createCourtGraphicLayerFromName("NULL", "Sarasa", "NULL", 1, 3);
+    ASSERT_NE(court, nullptr);
+    EXPECT_EQ(court->getLeftChara(), nullptr);
+    ASSERT_NE(court->getCenterChara(), nullptr);
+    EXPECT_EQ(court->getCenterChara()->getCharaType(), 1);
 }
