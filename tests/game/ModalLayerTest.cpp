@@ -230,3 +230,20 @@ TEST_F(ModalLayerTest, JudgementMapLiesAboveEverythingUntilItIsRemoved) {
     EXPECT_EQ(below->getParent(), hud);
     EXPECT_EQ(hud->getModalLayer(), below.get());
 }
+
+TEST_F(ModalLayerTest, ModeChangeDuringTheSlideOutRemovesTheWindowAtOnce) {
+    makeHud(Conversation);
+    auto window = openWindow();
+    eng::Director::shared().advance(0.3);
+    window->callToDelegate();
+    eng::Director::shared().advance(0.1);
+    hud->changeMode(Event);
+    EXPECT_EQ(window->getParent(), nullptr);
+    EXPECT_EQ(window->getNumberOfRunningActions(), 0u);
+    EXPECT_TRUE(hud->getOpenWindows().empty());
+    // Nothing of the old slide comes back to the new mode.
+    const size_t children = hud->getChildrenCount();
+    eng::Director::shared().advance(0.3);
+    EXPECT_EQ(hud->getChildrenCount(), children);
+    EXPECT_EQ(logsMentioning("not open here"), 0u);
+}
