@@ -661,6 +661,28 @@ TEST_F(RenderTest, LabelShadowFallsAtItsOffsetWhileGlowAndOutlineAreCentredOnThe
     EXPECT_NEAR(ring.y, ringLetters.y, 2);
 }
 
+TEST_F(RenderTest, DrawingSurfaceHasTheBitsTheApplicationAskedFor) {
+    // The test program's surface was made with the engine's default attributes, which are the
+    // game's: 8 bits of each colour and alpha, 24 of depth, 8 of stencil.
+    const GLContextAttrs asked;
+    struct Case {
+        const char* what;
+        GLenum name;
+        int atLeast;
+    };
+    const Case cases[] = {
+        {"red", GL_RED_BITS, asked.redBits},       {"green", GL_GREEN_BITS, asked.greenBits},
+        {"blue", GL_BLUE_BITS, asked.blueBits},    {"alpha", GL_ALPHA_BITS, asked.alphaBits},
+        {"depth", GL_DEPTH_BITS, asked.depthBits}, {"stencil", GL_STENCIL_BITS, asked.stencilBits},
+    };
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (const Case& c : cases) {
+        GLint bits = -1;
+        glGetIntegerv(c.name, &bits);
+        EXPECT_GE(bits, c.atLeast) << c.what;
+    }
+}
+
 TEST(Letterbox, DesignAreaIsShownWholeAndCentred) {
     struct Case {
         int w, h;

@@ -219,9 +219,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(Kind kind, std::string& error) 
         error = "the renderer cannot start: " + why;
         return nullptr;
     }
-    log("video: %s, %s (%s)", kind == Kind::Window ? "window" : "offscreen",
-        reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // What the surface got, which may be more than was asked for.
+    int bits[6] = {};
+    const SDL_GLattr kinds[6] = {SDL_GL_RED_SIZE,   SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE,
+                                 SDL_GL_ALPHA_SIZE, SDL_GL_DEPTH_SIZE, SDL_GL_STENCIL_SIZE};
+    for (int i = 0; i < 6; ++i) SDL_GL_GetAttribute(kinds[i], &bits[i]);
+    log("video: %s, %s (%s), RGBA %d%d%d%d, depth %d, stencil %d",
+        kind == Kind::Window ? "window" : "offscreen", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)), bits[0], bits[1], bits[2], bits[3], bits[4],
+        bits[5]);
     p->installCaptureHandler();
     p->_impl->lastFrame = SDL_GetPerformanceCounter();
     return p;
