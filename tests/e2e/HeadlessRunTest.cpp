@@ -43,6 +43,7 @@ const std::string kGenerated = std::string(ZEFINA_BUILD_DIR) + "/demo";
 // Where the scripts touch, in design pixels (origin bottom-left).
 constexpr const char* kDownloadButton = "640 360";
 constexpr const char* kNewGameButton = "640 438";
+constexpr const char* kContinueButton = "640 322";
 constexpr const char* kChapterButton = "640 206";
 // The episode list's rows are 96 px high, the first one 16 px below the top of the screen.
 constexpr const char* kSecondEpisodeRow = "640 560";
@@ -330,6 +331,44 @@ TEST_F(HeadlessRun, EpisodeListEntersTheMorningSceneOfTheDownloadedPackage) {
         return e.value("ev", "") == "music" && e.value("op", "") == "playMusic" &&
                e.value("file", "") == "BGM_Inn.mp3";
     }));
+}
+
+TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
+    seedInstalledPackage();
+    fs::create_directories(writable / "Config");
+    std::ofstream(writable / "Config" / "config.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>SCP</key>\n\t<string>E1C2Deduction.plist</string>\n\t<key>Map</key>\n\t<true/>\n"
+           "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
+    // The two opening lines set the stage; then the left, right and centre speakers in turn.
+    std::vector<std::string> script = {"wait 1", std::string("tap ") + kContinueButton, "wait 30"};
+    for (int i = 0; i < 4; ++i) {
+        script.push_back(std::string("tap ") + kNextButton);
+        script.push_back("wait 10");
+    }
+    const std::vector<Json> trace = runInProcess(script);
+
+    EXPECT_TRUE(hasLog(trace, "key = E1C2Deduction"));
+    const auto scenes = sceneChanges(trace);
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[1], std::make_pair(std::string("IntermediateScene"), 1.0));
+    EXPECT_EQ(scenes[2].first, "CourtScene") << "a checkpoint named with \"Deduction\" continues in court";
+    const eng::ValueMap conf = readConfig(writable);
+    EXPECT_EQ(conf.at("SCP").asString(), "E1C2Deduction.plist");
+    EXPECT_FALSE(conf.at("Map").asBool()) << "so early in the story the floor map is locked again";
+    for (const Json& e : trace) {
+        if (e.value("ev", "") == "log") {
+            const std::string line = e.value("line", "");
+            EXPECT_FALSE(line.find("not found") != std::string::npos && line.rfind("font:", 0) != 0) << line;
+            EXPECT_EQ(line.find("expected a side view"), std::string::npos) << line;
+        }
+        EXPECT_FALSE(e.value("missing", false)) << e.dump();
+    }
+    // Zefina on the left speaks with the male blip, Hikari in the centre with the female one.
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const Json& e) { return isEffect(e, "SE_Message_Male.mp3"); }));
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const Json& e) { return isEffect(e, "SE_Message_Female.mp3"); }));
 }
 
 #ifdef ZEFINA_DESKTOP_HOST
