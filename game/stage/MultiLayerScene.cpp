@@ -276,16 +276,23 @@ void MultiLayerScene::goToBlack() {
 void MultiLayerScene::fadeFromBlack() {
     eng::Node* black = getChildByName(kBlackLayerName);
     if (!black) return;
-    eng::RefPtr<eng::Node> layer(black);
+    // The chain names the layer by address only and looks it up among the children before each
+    // use: the layer may be gone by then, and an action must not be what keeps a node alive.
+    black->runAction(eng::FadeOut::create(kFadeSeconds));
     eng::RefPtr<eng::Action> chain = eng::Sequence::create(
-        {eng::CallFunc::create([layer] { layer->runAction(eng::FadeOut::create(kFadeSeconds)); }).get(),
-         eng::DelayTime::create(kFadeSeconds).get(), eng::CallFunc::create([layer] {
-                                                         events().removeListenersForTarget(layer.get(),
-                                                                                           false);
-                                                         layer->removeFromParent(true);
+        {eng::DelayTime::create(kFadeSeconds).get(), eng::CallFunc::create([this, black] {
+                                                         if (!hasChild(black)) return;
+                                                         events().removeListenersForTarget(black, false);
+                                                         black->removeFromParent(true);
                                                      }).get()});
     chain->setTag(kFromBlackTag);
     runAction(chain.get());
+}
+
+bool MultiLayerScene::hasChild(const eng::Node* node) const {
+    for (const eng::RefPtr<eng::Node>& child : getChildren())
+        if (child.get() == node) return true;
+    return false;
 }
 
 void MultiLayerScene::backFromBlack() {
@@ -342,6 +349,7 @@ void MultiLayerScene::startNowLoading() {
     if (!overlay) return;
     overlay->setPosition(screenCentre());
     nowLoadingLayer = overlay;
+    ++nowLoadingSerial;
     addChild(overlay, kOverlayZ, kNowLoadingName);
 }
 
@@ -352,19 +360,18 @@ void MultiLayerScene::progressBar(float percent) {
 
 void MultiLayerScene::endNowLoading() {
     if (!nowLoadingLayer) return;
-    eng::RefPtr<NowLoadingLayer> ending(nowLoadingLayer);
-    runAction(eng::Sequence::create({eng::CallFunc::create([ending] {
-                                         if (eng::ProgressBar* bar = ending->getProgressBar()) {
-                                             bar->stopAllActions();
-                                             bar->setPercentage(100);
-                                         }
-                                     }).get(),
-                                     eng::DelayTime::create(kNowLoadingEndSeconds).get(),
+    if (eng::ProgressBar* bar = nowLoadingLayer->getProgressBar()) {
+        bar->stopAllActions();
+        bar->setPercentage(100);
+    }
+    // The overlay is named by its serial, not its address: an overlay started in the meantime
+    // replaces this one (and may sit at the same address) and stays.
+    const unsigned ending = nowLoadingSerial;
+    runAction(eng::Sequence::create({eng::DelayTime::create(kNowLoadingEndSeconds).get(),
                                      eng::CallFunc::create([this, ending] {
-                                         // Exactly the overlay that was ending: one started since
-                                         // then stays.
-                                         if (nowLoadingLayer == ending.get()) nowLoadingLayer = nullptr;
-                                         ending->removeFromParent(true);
+                                         if (ending != nowLoadingSerial || !nowLoadingLayer) return;
+                                         nowLoadingLayer->removeFromParent(true);
+                                         nowLoadingLayer = nullptr;
                                      }).get()}));
 }
 

@@ -154,6 +154,8 @@ class MultiLayerScene : public eng::Scene, public PlayStage {
     eng::Sprite* addSplashPicture(eng::RefPtr<eng::Sprite> picture);
     eng::Node* addBlackLayer(uint8_t opacity);
     static void swallowTouches(eng::Node* node);
+    // Whether the node is one of the scene's children now (compares addresses only).
+    bool hasChild(const eng::Node* node) const;
 
     bool courtScene = false;
     eng::Node* graphicLayer = nullptr;
@@ -161,6 +163,8 @@ class MultiLayerScene : public eng::Scene, public PlayStage {
     InterfaceLayer* interfaceLayer = nullptr;
     LogoAnimationLayer* logoAnimationLayer = nullptr;
     NowLoadingLayer* nowLoadingLayer = nullptr;
+    // Counts the overlays started, so that an ending one is told from its successor.
+    unsigned nowLoadingSerial = 0;
     // Owns the title-animation layer between its creation and its adding.
     eng::RefPtr<LogoAnimationLayer> pendingLogoAnimationLayer;
     bool startsStoredScreenplay = true;

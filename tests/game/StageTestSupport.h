@@ -15,6 +15,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "game/screenplay/SymbolProcessor.h"
+#include "game/screenplay/TextEngine.h"
 
 // The game-state fixture plus what stage tests need: the clock at the game's 30 frames a second,
 // silent recorded sound, empty picture caches, and frames made on the spot (a few pixels each)
@@ -29,12 +31,15 @@ class StageTest : public StateTest {
         eng::Audio::shared().reset();
         eng::SpriteFrameCache::shared().removeAll();
         eng::TextureCache::shared().removeAll();
+        TextEngine::destroyInstance();
     }
 
     void TearDown() override {
+        SymbolProcessor::getInstance()->setDelegate(nullptr);
         eng::SpriteFrameCache::shared().removeAll();
         eng::TextureCache::shared().removeAll();
         StateTest::TearDown();
+        TextEngine::destroyInstance();
     }
 
     // A texture of w x h opaque grey pixels.
