@@ -197,7 +197,9 @@ void SymbolProcessor::symbolCall(std::string symbol, std::string order) {
     }
     for (size_t i = 0; i < _symbolCharacterVec.size(); ++i) {
         if (_symbolCharacterVec[i] == symbol) {
-            (this->*symbolCallTable[i].handler)(std::move(order));
+            // Taken out first: GCC's bounds sanitizer misreads the index inside a member-pointer call.
+            const Handler handler = symbolCallTable[i].handler;
+            (this->*handler)(std::move(order));
             return;
         }
     }
