@@ -371,6 +371,16 @@ TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
                             [](const Json& e) { return isEffect(e, "SE_Message_Female.mp3"); }));
 }
 
+TEST_F(HeadlessRun, BackgroundPausesTheMusicAndForegroundResumesIt) {
+    seedInstalledPackage();
+    const std::vector<Json> trace = runInProcess({"wait 1", "background", "wait 2", "foreground", "wait 1"});
+    std::vector<std::string> ops;
+    for (const Json& e : trace)
+        if ((e.value("ev", "") == "music" || e.value("ev", "") == "sound") && e.value("t", 0.0) >= 1.0)
+            ops.push_back(e.value("op", ""));
+    EXPECT_EQ(ops, (std::vector<std::string>{"pauseMusic", "resumeMusic"})) << "sound effects are left alone";
+}
+
 #ifdef ZEFINA_DESKTOP_HOST
 // The desktop program itself, headless, on an installation whose package was downloaded before:
 // the title comes first, and new game leaves it through the intermediate scene.
