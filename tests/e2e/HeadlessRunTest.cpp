@@ -241,10 +241,6 @@ TEST_F(HeadlessRun, FreshInstallDownloadsThePackageAndStartsTheProloguesLines) {
     EXPECT_FALSE(conf.at("Map").asBool()) << "new game locks the floor map";
     EXPECT_TRUE(conf.at("Cleared").asBool()) << "every launch marks the game cleared";
 
-    if (hasLog(trace, "scene not built yet: EventScene"))
-        GTEST_SKIP()
-            << "the prologue scene is not built yet; the run was checked up to the intermediate scene";
-
     ASSERT_GE(scenes.size(), 4u);
     EXPECT_EQ(scenes[3].second, 0.0) << "the intermediate scene hands over without a transition";
     EXPECT_EQ(conf.at("SCP").asString(), "scp_E0C0P0.plist")
@@ -306,10 +302,6 @@ TEST_F(HeadlessRun, EpisodeListEntersTheMorningSceneOfTheDownloadedPackage) {
     EXPECT_EQ(scenes[1], std::make_pair(std::string("IntermediateScene"), 1.0));
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
                             [](const Json& e) { return isEffect(e, "SE_BTN_Decide.mp3"); }));
-
-    if (hasLog(trace, "scene not built yet: MultiLayerScene"))
-        GTEST_SKIP()
-            << "the adventure scene is not built yet; the run was checked up to the intermediate scene";
 
     ASSERT_GE(scenes.size(), 3u);
     EXPECT_EQ(scenes[2].first, "MultiLayerScene");
