@@ -194,7 +194,8 @@ void InterfaceLayer::setupWithMode(int mode) {
         return;
     }
     _interfaceMode = mode;
-    (this->*interfaceTable[mode].builder)();
+    const ModeBuilder builder = interfaceTable[mode].builder;
+    (this->*builder)();
 }
 
 bool InterfaceLayer::changeMode(int mode) {
@@ -691,7 +692,8 @@ void InterfaceLayer::btnPushedActionButton(eng::Ref* button) {
         eng::log("action button: expected a tag 0-5, found %d", tag);
         return;
     }
-    (this->*actionTable[tag].handler)();
+    const ActionHandler handler = actionTable[tag].handler;
+    (this->*handler)();
 }
 
 std::string InterfaceLayer::getActionString(int index) {
