@@ -9,6 +9,8 @@
 //
 // Description lines (blank lines and '#' comments are skipped; colours are RRGGBB or RRGGBBAA):
 //   picture FILE W H COLOUR                 one picture
+//   band FILE W H COLOUR Y0 Y1              a transparent picture with a band from row Y0 to Y1
+//                                           (rows from the top), such as a table in front of people
 //   sheet PLIST W H COLOUR FRAME...         frames of one size added to the sheet PLIST (its texture
 //                                           is PLIST with ".png"); several lines may fill one sheet
 //   portraits NAME COLOUR                   CHARA_SHEETS/NAME/NAME_Set_<e>: one sheet per expression
@@ -652,6 +654,17 @@ bool runLine(Context& ctx, const std::vector<std::string>& w, std::string& error
         }
         return placeholder(width, height, colour, stem(fs::path(w[1]).filename().string()))
             .writePng(ctx.outDir / w[1]);
+    }
+    if (kind == "band") {
+        int y0 = 0, y1 = 0;
+        if (w.size() != 7 || !intAt(2, width) || !intAt(3, height) || !colourAt(4, colour) || !intAt(5, y0) ||
+            !intAt(6, y1) || y0 < 0 || y1 > height || y0 >= y1) {
+            if (error.empty()) error = "band FILE W H COLOUR Y0 Y1 with 0 <= Y0 < Y1 <= H";
+            return false;
+        }
+        Canvas c(width, height);
+        c.blit(placeholder(width, y1 - y0, colour, stem(fs::path(w[1]).filename().string())), 0, y0);
+        return c.writePng(ctx.outDir / w[1]);
     }
     if (kind == "sheet") {
         if (w.size() < 6 || !intAt(2, width) || !intAt(3, height) || !colourAt(4, colour)) {
