@@ -30,6 +30,7 @@
 #include "engine/widgets/ProgressBar.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Slider.h"
+#include "tests/backend/AllocationCounter.h"
 
 namespace {
 
@@ -681,6 +682,43 @@ TEST_F(RenderTest, DrawingSurfaceHasTheBitsTheApplicationAskedFor) {
         glGetIntegerv(c.name, &bits);
         EXPECT_GE(bits, c.atLeast) << c.what;
     }
+}
+
+TEST_F(RenderTest, DrawingAnUnchangedScreenAllocatesNothing) {
+    FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA});
+    auto tex = quadrantTexture();
+    for (int i = 0; i < 50; ++i) {
+        auto s = Sprite::createWithTexture(tex);
+        s->setPosition(float(20 * i), 200);
+        _scene->addChild(s);
+    }
+    auto label = Label::createWithTTF("名探偵ゼフィーナ", "FONTS/AozoraMinchoRegular.ttf", 40);
+    label->enableOutline(Color4B::RED, 2);
+    label->enableShadow();
+    label->getLetter(2)->setColor(Color3B::GREEN);
+    label->setPosition(640, 500);
+    _scene->addChild(label);
+    auto glowing = Label::createWithTTF("事件", "FONTS/GenShinGothic-P-Heavy.ttf", 60);
+    glowing->enableGlow(Color4B::YELLOW);
+    glowing->setPosition(640, 600);
+    _scene->addChild(glowing);
+    auto bar = ProgressBar::create(box(Color3B::WHITE, 400, 50, {0, 0}));
+    bar->setPosition(640, 100);
+    bar->setPercentage(40);
+    _scene->addChild(bar);
+    auto view = ScrollView::create(Size(300, 100));
+    view->setClippingToBounds(true);
+    view->getContainer()->addChild(box(Color3B::RED, 300, 400, {150, 200}));
+    _scene->addChild(view);
+    Director::shared().setDisplayStats(true);
+    run();
+    for (int i = 0; i < 3; ++i) _gl->drawFrame();  // pictures uploaded, glyphs made
+
+    AllocationCounter counter;
+    for (int i = 0; i < 10; ++i) _gl->drawFrame();
+    const int allocations = counter.count();
+    Director::shared().setDisplayStats(false);
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST(Letterbox, DesignAreaIsShownWholeAndCentred) {

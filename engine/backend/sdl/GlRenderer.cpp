@@ -69,8 +69,8 @@ struct Batch {
 struct Target {
     GLuint fbo = 0;
     int fbWidth = 0, fbHeight = 0;
-    Rect viewport;      // pixels
-    Size area;          // the coordinates that fill the viewport
+    Rect viewport;            // pixels
+    Size area;                // the coordinates that fill the viewport
     std::vector<Rect> clips;  // pixel rectangles, innermost last
 };
 
@@ -82,7 +82,10 @@ struct GlRenderer::Impl {
     GLuint vbo = 0, ibo = 0, white = 0;
     std::vector<Vertex> verts;
     Batch batch;
+    // Targets in use are the first `depth`; the rest are kept with their clip lists' room, so
+    // that a frame allocates nothing.
     std::vector<Target> targets;
+    size_t depth = 0;
     Stats stats;
 
     // Cross-fade buffer: the incoming scene is drawn here, then laid over the outgoing one.
@@ -91,7 +94,7 @@ struct GlRenderer::Impl {
 
     NodePainters painters;
 
-    Target& target() { return targets.back(); }
+    Target& target() { return targets[depth - 1]; }
 
     void applyScissor() {
         Target& t = target();
@@ -114,7 +117,7 @@ struct GlRenderer::Impl {
 
     // Column-major orthographic projection of the target's area onto clip space.
     void projection(float m[16]) const {
-        const Size& a = targets.back().area;
+        const Size& a = targets[depth - 1].area;
         std::memset(m, 0, sizeof(float) * 16);
         m[0] = 2.f / a.width;
         m[5] = 2.f / a.height;
@@ -133,7 +136,8 @@ struct GlRenderer::Impl {
         }
         gl::Program built;
         std::string error;
-        if (!p->hasSources() || !gl::buildProgram(p->getVertexSource(), p->getFragmentSource(), built, error)) {
+        if (!p->hasSources() ||
+            !gl::buildProgram(p->getVertexSource(), p->getFragmentSource(), built, error)) {
             log("shader: program \"%s\" did not build (%s); drawing with the default program",
                 p->getName().c_str(), p->hasSources() ? error.c_str() : "a source is missing");
             // A fresh copy of the default program stands in, so that its name is ours to delete.
@@ -222,7 +226,9 @@ bool GlRenderer::init(std::string& error) {
     return true;
 }
 
-uint32_t GlRenderer::whiteTexture() const { return _impl->white; }
+uint32_t GlRenderer::whiteTexture() const {
+    return _impl->white;
+}
 
 uint32_t GlRenderer::textureFor(Texture2D* t) {
     Impl& m = *_impl;
@@ -236,8 +242,8 @@ uint32_t GlRenderer::textureFor(Texture2D* t) {
     if (handle) {
         // A texture keeps its size for life: new pixels replace the old in place.
         glBindTexture(GL_TEXTURE_2D, handle);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->getPixelsWide(), t->getPixelsHigh(), GL_RGBA, GL_UNSIGNED_BYTE,
-                        px->data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->getPixelsWide(), t->getPixelsHigh(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, px->data());
     } else {
         glGenTextures(1, &handle);
         m.uploaded[handle] = t;
@@ -274,7 +280,8 @@ void GlRenderer::flush() {
     glBlendFuncSeparate(m.batch.blend.src, m.batch.blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m.verts.size() * sizeof(Vertex)), m.verts.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m.verts.size() * sizeof(Vertex)),
+                    m.verts.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glEnableVertexAttribArray(GLProgram::kVertexAttribPosition);
     glEnableVertexAttribArray(GLProgram::kVertexAttribColor);
@@ -315,13 +322,16 @@ void GlRenderer::drawQuad(const Vec2 pos[4], const Vec2 uv[4], const Color4B& co
 }
 
 void GlRenderer::fillRect(const Affine& world, const Rect& rect, const Color4B& color) {
-    const Vec2 pos[4] = {world.apply({rect.getMinX(), rect.getMinY()}), world.apply({rect.getMaxX(), rect.getMinY()}),
-                         world.apply({rect.getMinX(), rect.getMaxY()}), world.apply({rect.getMaxX(), rect.getMaxY()})};
+    const Vec2 pos[4] = {
+        world.apply({rect.getMinX(), rect.getMinY()}), world.apply({rect.getMaxX(), rect.getMinY()}),
+        world.apply({rect.getMinX(), rect.getMaxY()}), world.apply({rect.getMaxX(), rect.getMaxY()})};
     const Vec2 uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     drawQuad(pos, uv, color, _impl->white, nullptr, BlendFunc::alphaNonPremultiplied());
 }
 
-void GlRenderer::drawNode(Node& node, const Affine& world) { _impl->painters.paint(node, world); }
+void GlRenderer::drawNode(Node& node, const Affine& world) {
+    _impl->painters.paint(node, world);
+}
 
 void GlRenderer::pushClip(const Rect& worldRect) {
     Impl& m = *_impl;
@@ -346,31 +356,33 @@ void GlRenderer::popClip() {
 
 void GlRenderer::pushTarget(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, const Size& area) {
     flush();
-    Target t;
+    Impl& m = *_impl;
+    if (m.depth == m.targets.size()) m.targets.emplace_back();
+    Target& t = m.targets[m.depth++];
     t.fbo = fbo;
     t.fbWidth = fbWidth;
     t.fbHeight = fbHeight;
     t.viewport = viewport;
     t.area = area;
-    _impl->targets.push_back(std::move(t));
-    _impl->bindTarget();
+    t.clips.clear();
+    m.bindTarget();
 }
 
 void GlRenderer::popTarget() {
     flush();
-    if (!_impl->targets.empty()) _impl->targets.pop_back();
-    if (!_impl->targets.empty())
+    if (_impl->depth > 0) --_impl->depth;
+    if (_impl->depth > 0)
         _impl->bindTarget();
     else
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Rect GlRenderer::currentViewport() const {
-    return _impl->targets.empty() ? Rect() : _impl->targets.back().viewport;
+    return _impl->depth == 0 ? Rect() : _impl->target().viewport;
 }
 
 Size GlRenderer::currentArea() const {
-    return _impl->targets.empty() ? Director::shared().getWinSize() : _impl->targets.back().area;
+    return _impl->depth == 0 ? Director::shared().getWinSize() : _impl->target().area;
 }
 
 void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps) {
@@ -425,7 +437,8 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
         Size s = d.getWinSize();
         const Vec2 pos[4] = {{0, 0}, {s.width, 0}, {0, s.height}, {s.width, s.height}};
         const Vec2 uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        drawQuad(pos, uv, Color4B(255, 255, 255, alpha), m.fadeTexture, nullptr, BlendFunc::alphaPremultiplied());
+        drawQuad(pos, uv, Color4B(255, 255, 255, alpha), m.fadeTexture, nullptr,
+                 BlendFunc::alphaPremultiplied());
     } else {
         d.drawScene(*this);
     }
@@ -436,7 +449,7 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
         m.painters.drawStats(statsFps, _lastStats.drawCalls, _lastStats.quads);
         flush();
     }
-    while (!m.targets.empty()) popTarget();
+    while (m.depth > 0) popTarget();
     glDisable(GL_SCISSOR_TEST);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "engine/backend/sdl/Gl.h"
@@ -44,6 +45,40 @@ bool contains(const std::string& s, const char* word) {
     return s.find(word) != std::string::npos;
 }
 
+// A font asked for: the name the game gave, the file found for it, whole pixel size, outline.
+struct Request {
+    std::string name, path;
+    int size = 0, outline = 0;
+};
+struct RequestView {
+    std::string_view name, path;
+    int size = 0, outline = 0;
+};
+RequestView view(const Request& r) {
+    return {r.name, r.path, r.size, r.outline};
+}
+const RequestView& view(const RequestView& r) {
+    return r;
+}
+
+struct RequestHash {
+    using is_transparent = void;
+    size_t operator()(const RequestView& r) const {
+        size_t h = std::hash<std::string_view>()(r.name);
+        h = h * 31 + std::hash<std::string_view>()(r.path);
+        return h * 31 + size_t(r.size) * 1024 + size_t(r.outline);
+    }
+    size_t operator()(const Request& r) const { return (*this)(view(r)); }
+};
+struct RequestEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        const RequestView &x = view(a), &y = view(b);
+        return x.size == y.size && x.outline == y.outline && x.name == y.name && x.path == y.path;
+    }
+};
+
 }  // namespace
 
 struct TextPainter::Font {
@@ -63,6 +98,8 @@ struct TextPainter::Impl {
 
     // Fonts by file, face, size and outline.
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
+    // What each request was answered with (null: nothing can draw it).
+    std::unordered_map<Request, Font*, RequestHash, RequestEqual> requests;
     // Font files that could not be opened (logged once each).
     std::unordered_set<std::string> unopenable;
     // Names already reported as substituted; the stand-in for each family kind.
@@ -175,6 +212,19 @@ std::string TextPainter::fallbackFor(const std::string& name, int* faceIndex) {
 
 TextPainter::Font* TextPainter::font(const std::string& name, const std::string& resolvedPath,
                                      float pixelSize, int outline) {
+    // Every label asks again every frame: the answer is looked up without building a string.
+    Impl& m = *_impl;
+    const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxPixelSize);
+    const int edge = std::clamp(outline, 0, size);
+    if (auto it = m.requests.find(RequestView{name, resolvedPath, size, edge}); it != m.requests.end())
+        return it->second;
+    Font* f = openFont(name, resolvedPath, pixelSize, outline);
+    m.requests.emplace(Request{name, resolvedPath, size, edge}, f);
+    return f;
+}
+
+TextPainter::Font* TextPainter::openFont(const std::string& name, const std::string& resolvedPath,
+                                         float pixelSize, int outline) {
     Impl& m = *_impl;
     std::string file = resolvedPath;
     int index = 0;

@@ -23,7 +23,7 @@ class Node;
 // font found through fontconfig (a Japanese sans or serif face, after the name) stands in, and the
 // substitution is logged once for that name.
 class TextPainter {
-public:
+  public:
     TextPainter();
     ~TextPainter();
 
@@ -41,7 +41,7 @@ public:
     struct Glyph {
         uint32_t texture = 0;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-        float width = 0, height = 0;  // pixels of the glyph picture
+        float width = 0, height = 0;     // pixels of the glyph picture
         float originX = 0, originY = 0;  // the pen's place in the picture, from its top-left corner
         bool blank = true;
     };
@@ -59,7 +59,10 @@ public:
 
     struct Impl;
 
-private:
+  private:
+    // The first answer to a request of font(): opens the file or its stand-in.
+    Font* openFont(const std::string& name, const std::string& resolvedPath, float pixelSize, int outline);
+
     std::unique_ptr<Impl> _impl;
 };
 
