@@ -213,7 +213,8 @@ eng::Vec2 CourtGraphicLayer::getCurrentCenter() const {
 // --- the three places ---
 
 void CourtGraphicLayer::setLeftChara(SideView* sideView) {
-    if (!sideView) return;
+    // The one standing there already stays as it is.
+    if (!sideView || sideView == leftChara) return;
     if (leftChara) {
         eng::log("_left chara clean up");
         leftChara->removeSideView();
@@ -225,7 +226,8 @@ void CourtGraphicLayer::setLeftChara(SideView* sideView) {
 }
 
 void CourtGraphicLayer::setRightChara(SideView* sideView) {
-    if (!sideView) return;
+    // The one standing there already stays as it is.
+    if (!sideView || sideView == rightChara) return;
     if (rightChara) rightChara->removeSideView();
     rightChara = sideView;
     sideView->setPosition(kStageWidth - sideView->getContentSize().width / 2, kScreenHeight / 2);
@@ -233,7 +235,8 @@ void CourtGraphicLayer::setRightChara(SideView* sideView) {
 }
 
 void CourtGraphicLayer::setCenterChara(Character* character) {
-    if (!character) return;
+    // The one standing there already stays as it is.
+    if (!character || character == centerChara) return;
     if (centerChara) centerChara->removeCharacter();
     centerChara = character;
     character->setPosition(viewCentre(CourtPositionCenter));

@@ -179,6 +179,11 @@ TEST_F(CourtStageTest, PlacesStandAtTheEndsAndInTheMiddle) {
     EXPECT_EQ(left->getSprite(), nullptr);
     EXPECT_EQ(left->getParent(), stage);
     EXPECT_EQ(logsMentioning("_left chara clean up"), 1u);
+    // Setting the one already standing there changes nothing.
+    stage->setLeftChara(next.get());
+    EXPECT_NE(next->getSprite(), nullptr);
+    EXPECT_EQ(next->getParent(), stage);
+    EXPECT_EQ(logsMentioning("_left chara clean up"), 1u);
     eng::RefPtr<Character> nextCentre = Character::createChara(kHikari, 0);
     stage->setCenterChara(nextCentre.get());
     EXPECT_EQ(centre->getSprite(), nullptr);
