@@ -372,3 +372,52 @@ TEST_F(HudTest, TypewriterTypesIntoTheMessageLabelAndSwitchesTheButtons) {
     EXPECT_EQ(layer->getLabel()->getString(), "つぎ");
     TextEngine::getInstance()->resetTextEngine();
 }
+
+// The HUD's side of the investigation layer: its back button follows the layer's visibility, and
+// a tap on it returns to ChooseAction.
+TEST_F(HudTest, InvestigationBackButtonFollowsTheLayerAndReturnsToChooseAction) {
+    InterfaceLayer* layer = makeHud(Conversation);
+    layer->visibleInvestigationlayer(false);
+    auto stand = eng::Node::create();
+    layer->addChild(stand.get(), InterfaceLayer::kInvestigationZ, "invLayer");
+    layer->setInvBtnClose();
+    eng::Director::shared().advance(1.0 / 30);
+    EXPECT_EQ(layer->getInvLayer(), stand.get());
+
+    layer->visibleInvestigationlayer(false);
+    EXPECT_FALSE(layer->getChildByName("menuClose")->isVisible());
+    EXPECT_FALSE(layer->getChildByName("lblClose")->isVisible());
+    tap({80, 80});
+    EXPECT_EQ(timesPlayed("SE_BTN_Cancel.mp3"), 0u);
+
+    layer->visibleInvestigationlayer(true);
+    EXPECT_TRUE(layer->getChildByName("menuClose")->isVisible());
+    tap({80, 80});
+    EXPECT_EQ(timesPlayed("SE_BTN_Cancel.mp3"), 1u);
+    EXPECT_EQ(layer->getInterfaceMode(), ChooseAction);
+    EXPECT_EQ(layer->getInvLayer(), nullptr);
+    EXPECT_EQ(layer->getChildByName("menuClose"), nullptr);
+}
+
+TEST_F(HudTest, RemoveInvestigationLayerTakesTheLayerAndItsBackButton) {
+    InterfaceLayer* layer = makeHud(Conversation);
+    layer->addChild(eng::Node::create().get(), InterfaceLayer::kInvestigationZ, "invLayer");
+    layer->setInvBtnClose();
+    layer->removeInvestigationLayer();
+    for (const char* name : {"invLayer", "menuClose", "lblClose"})
+        EXPECT_EQ(layer->getChildByName(name), nullptr) << name;
+    EXPECT_NE(layer->getLabel(), nullptr);
+    layer->removeInvestigationLayer();
+}
+
+TEST_F(HudTest, HideAndAppearInterfacesZoomTheWholeHud) {
+    InterfaceLayer* layer = makeHud(Conversation);
+    layer->hideInterfaces();
+    eng::Director::shared().advance(0.6 + 1.0 / 30);
+    EXPECT_FLOAT_EQ(layer->getScale(), 3);
+    layer->appearInterfaces();
+    eng::Director::shared().advance(0.3);
+    EXPECT_NE(layer->getScale(), 1);
+    eng::Director::shared().advance(0.3 + 1.0 / 30);
+    EXPECT_FLOAT_EQ(layer->getScale(), 1);
+}
