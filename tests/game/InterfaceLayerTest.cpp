@@ -421,3 +421,37 @@ TEST_F(HudTest, HideAndAppearInterfacesZoomTheWholeHud) {
     eng::Director::shared().advance(0.3 + 1.0 / 30);
     EXPECT_FLOAT_EQ(layer->getScale(), 1);
 }
+
+TEST_F(HudTest, AnswerButtonsPlayNoSoundOfTheirOwnButTheObjectionActionDoes) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<bool> actions;
+        eng::Vec2 at;
+        size_t menuSounds;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"ボケる outside a court scene", Testimony, {}, {80, 280}, 0, "needs a court scene"},
+        {"ツッコむ", Testimony, {}, {1200, 280}, 0, "info list window is not built yet"},
+        {"反論する",
+         ChooseAction,
+         {false, false, false, true, false, false},
+         {472, 88},
+         1,
+         "info list window is not built yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfaceLayer* layer = makeHud(Conversation);
+        layer->prepareActionButtonVec(c.actions);
+        layer->changeMode(c.mode);
+        eng::Director::shared().advance(1.0 / 30);
+        eng::Audio::shared().getHeadlessBackend()->clearRecords();
+        logLines.clear();
+        tap(c.at);
+        EXPECT_EQ(timesPlayed(kMenuSound), c.menuSounds);
+        EXPECT_EQ(eng::Audio::shared().getHeadlessBackend()->getRecords("playEffect").size(), c.menuSounds);
+        EXPECT_EQ(logsMentioning(c.logged), 1u);
+    }
+}
