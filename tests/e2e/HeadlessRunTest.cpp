@@ -266,9 +266,19 @@ TEST_F(HeadlessRun, FreshInstallDownloadsThePackageAndStartsTheProloguesLines) {
                e.value("line", "").find("scp_E0C0P0.plist") != std::string::npos &&
                e.value("line", "").find("Intermediate") == std::string::npos;
     });
+    ASSERT_NE(prologueStart, trace.end());
     const long narrationBlips = std::count_if(
         prologueStart, firstNext, [](const Json& e) { return isEffect(e, "SE_Message_Naration.mp3"); });
     EXPECT_EQ(narrationBlips, soundingCharacters(shownText(lines[0])));
+    // The fourth line is spoken in normal mode by a speaker without a portrait: the narration blip
+    // on every second sounding character, the first of the line silent (narration mode left the
+    // alternation where it was at the start).
+    const auto lastNext = std::find_if(trace.rbegin(), trace.rend(), [](const Json& e) {
+        return e.value("ev", "") == "touch" && e.value("phase", "") == "ended" && e.value("x", 0.0) == 1200.0;
+    });
+    const long spokenBlips = std::count_if(
+        trace.rbegin(), lastNext, [](const Json& e) { return isEffect(e, "SE_Message_Naration.mp3"); });
+    EXPECT_EQ(spokenBlips, soundingCharacters(shownText(lines[kNextTaps])) / 2);
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
                             [](const Json& e) { return isEffect(e, "SE_BTN_Message2.mp3"); }),
               kNextTaps)
