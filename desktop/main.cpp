@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     settings.seconds = options.seconds;
     settings.frames = options.frames;
 
+    const bool modeChosenHere = options.mode == eng::HostMode::Auto;
     if (options.mode == eng::HostMode::Auto) {
         if (eng::SdlPlatform::hasDisplay()) {
             options.mode = eng::HostMode::Window;
@@ -120,6 +121,12 @@ int main(int argc, char** argv) {
         auto kind = options.mode == eng::HostMode::Window ? eng::SdlPlatform::Kind::Window
                                                           : eng::SdlPlatform::Kind::Offscreen;
         sdl = eng::SdlPlatform::create(kind, error);
+        if (!sdl && kind == eng::SdlPlatform::Kind::Window && modeChosenHere) {
+            // A display that is named but cannot be reached is no display either.
+            std::fprintf(stderr, "zefina: no window (%s), drawing offscreen\n", error.c_str());
+            options.mode = eng::HostMode::Offscreen;
+            sdl = eng::SdlPlatform::create(eng::SdlPlatform::Kind::Offscreen, error);
+        }
         if (!sdl) {
             std::fprintf(stderr, "zefina: cannot draw: %s\n", error.c_str());
             return kExitFailure;

@@ -55,11 +55,12 @@ class HostProcessTest : public ::testing::Test {
     }
 
     // Runs the host with `args` (already quoted as needed); `noDisplay` hides any display from it.
-    HostRun host(const std::string& args, bool noDisplay = false) const {
+    // `env` adds variables (after the display is hidden).
+    HostRun host(const std::string& args, bool noDisplay = false, const std::string& env = "") const {
         const fs::path out = _dir / "stdout.txt", err = _dir / "stderr.txt";
-        std::string cmd = std::string(noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY " : "") + "'" + kHost +
-                          "' --writable '" + (_dir / "w").string() + "' " + args + " >'" + out.string() +
-                          "' 2>'" + err.string() + "'";
+        std::string cmd = std::string(noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " " : "") +
+                          "'" + kHost + "' --writable '" + (_dir / "w").string() + "' " + args + " >'" +
+                          out.string() + "' 2>'" + err.string() + "'";
         int raw = std::system(cmd.c_str());
         HostRun r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -152,6 +153,16 @@ TEST_F(HostProcessTest, OffscreenScriptScreenshotShowsTheDemo) {
         {"asked for", "--offscreen --seconds 2", false, 0},
         {"no display", "", true, 1},
     };
+    // A display that is named but not there: the window cannot be opened, the picture is still made.
+    {
+        const fs::path shot = _dir / "unreachable.png";
+        const fs::path script = file("unreachable.txt", "wait 0.5\nscreenshot " + shot.string() + "\n");
+        HostRun r = host("--demo --script '" + script.string() + "'", true, "DISPLAY=:97");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(count(r.err, "drawing offscreen"), 1u) << r.err;
+        ASSERT_TRUE(fs::exists(shot)) << r.err;
+        expectDemoScreen(shot);
+    }
     for (const Case& c : cases) {
         const fs::path shot = _dir / "shot.png";
         fs::remove(shot);

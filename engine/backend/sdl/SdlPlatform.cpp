@@ -159,7 +159,9 @@ bool SdlPlatform::hasDisplay() {
 }
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(Kind kind, std::string& error) {
-    if (kind == Kind::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // A window is one on a display: SDL would otherwise fall back to drivers that show nothing.
+    // SDL_VIDEODRIVER in the environment still has the last word.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, kind == Kind::Offscreen ? "offscreen" : "x11,wayland");
     // The game owns the screen: no screensaver, and a minimised window stays minimised.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -224,8 +226,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(Kind kind, std::string& error) 
     const SDL_GLattr kinds[6] = {SDL_GL_RED_SIZE,   SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE,
                                  SDL_GL_ALPHA_SIZE, SDL_GL_DEPTH_SIZE, SDL_GL_STENCIL_SIZE};
     for (int i = 0; i < 6; ++i) SDL_GL_GetAttribute(kinds[i], &bits[i]);
-    log("video: %s, %s (%s), RGBA %d%d%d%d, depth %d, stencil %d",
-        kind == Kind::Window ? "window" : "offscreen", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+    log("video: %s (%s), %s (%s), RGBA %d%d%d%d, depth %d, stencil %d",
+        kind == Kind::Window ? "window" : "offscreen", SDL_GetCurrentVideoDriver(),
+        reinterpret_cast<const char*>(glGetString(GL_VERSION)),
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)), bits[0], bits[1], bits[2], bits[3], bits[4],
         bits[5]);
     p->installCaptureHandler();
