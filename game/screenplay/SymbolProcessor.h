@@ -34,11 +34,11 @@ class MultiLayerScene;
 // The handlers are grouped in files by what they act on: SymbolProcessorPresentation.cpp (text,
 // textures, sound), SymbolProcessorCourt.cpp (court mode and speaker), SymbolProcessorFlags.cpp
 // (story flags, branches, screenshots), SymbolProcessorScenes.cpp (story data, the floor map's data,
-// waits). The rows that drive the stage, the HUD, the windows, the effects and the progression
-// screens are in SymbolProcessorStageRows.cpp, SymbolProcessorHudRows.cpp,
-// SymbolProcessorWindowRows.cpp, SymbolProcessorEffectRows.cpp and SymbolProcessorScreenRows.cpp;
-// until their code is written each of them logs "symbol processor : <word> not built" and answers
-// ContinueTyping, as for an unknown word.
+// waits), SymbolProcessorSceneBuilders.cpp (scenes and court stages built from words). The rows that drive
+// the stage, the HUD, the windows, the effects and the progression screens are in
+// SymbolProcessorStageRows.cpp, SymbolProcessorHudRows.cpp, SymbolProcessorWindowRows.cpp,
+// SymbolProcessorEffectRows.cpp and SymbolProcessorScreenRows.cpp; until their code is written each of them
+// logs "symbol processor : <word> not built" and answers ContinueTyping, as for an unknown word.
 class SymbolProcessor : public eng::Node {
   public:
     using Handler = void (SymbolProcessor::*)(std::string order);
