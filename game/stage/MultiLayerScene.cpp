@@ -248,8 +248,9 @@ eng::Node* MultiLayerScene::addBlackLayer(uint8_t opacity) {
     // would take away; a return from black under way is called off.
     stopAllActionsByTag(kFromBlackTag);
     if (eng::Node* shown = getChildByName(kBlackLayerName)) {
+        // It goes on from how dark it is now; it never lightens on the way to black.
         shown->stopAllActions();
-        shown->setOpacity(opacity);
+        if (opacity > shown->getOpacity()) shown->setOpacity(opacity);
         return shown;
     }
     const eng::Size screen = eng::Director::shared().getWinSize();

@@ -290,6 +290,18 @@ TEST_F(SceneTest, SecondFadeToBlackDoesNotStackALayerNothingRemoves) {
     }
 }
 
+TEST_F(SceneTest, FadeToBlackWhileBlackStaysBlack) {
+    MultiLayerScene* scene = runAdventure();
+    scene->goToBlack();
+    scene->fadeToBlack();
+    eng::Node* black = scene->getChildByName("black_layer");
+    ASSERT_NE(black, nullptr);
+    for (int i = 0; i < 31; ++i) {
+        frames(1);
+        ASSERT_EQ(black->getOpacity(), 255) << "frame " << i;
+    }
+}
+
 TEST_F(SceneTest, CutToBlackDuringTheFadeBackStaysBlack) {
     MultiLayerScene* scene = runAdventure();
     scene->goToBlack();
