@@ -2,6 +2,7 @@
 // should stay within reach of the first (it adds only the Value strings).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <pugixml.hpp>
 #include <string>
 
@@ -15,11 +16,11 @@ namespace {
 const std::string& screenplayBytes() {
     static const std::string bytes = [] {
         static const char* const kCommands[] = {
-            "<Speaker|Zefina>", "<Effect|WhiteFlash>", "<Character|Hikari|Happy>", "<Pause|0.5>",
-            "<SE|SE_BTN_Decide.mp3>", "<Background|bg_lobby.png|1>",
+            "<Speaker|Zefina>", "<Effect|WhiteFlash>",    "<Character|Hikari|Happy>",
+            "<Pause|0.5>",      "<SE|SE_BTN_Decide.mp3>", "<Background|bg_lobby.png|1>",
         };
         static const char* const kText[] = {
-            "あいうえお、かきくけこ。", "さしすせそ…たちつてと！", "「なにぬねの」とはまみむめも？",
+            "あいうえお、かきくけこ。",   "さしすせそ…たちつてと！",  "「なにぬねの」とはまみむめも？",
             "やゆよ、らりるれろ。わをん", "A & B は <同じ> ではない",
         };
         eng::ValueVector lines;
@@ -71,6 +72,36 @@ void BM_PropertyListReadScreenplayFromBuffer(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_PropertyListReadScreenplayFromBuffer);
+
+// Both parses in turn on the same bytes, so that the load of the machine falls on both alike.
+// speed_vs_bare_parse is our reading speed as a share of the bare parse's (1.0: as fast); the goal
+// is at least 0.8.
+void BM_PropertyListReadVersusBareParse(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string& bytes = screenplayBytes();
+    Clock::duration bare{}, ours{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            pugi::xml_document doc;
+            pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size());
+            benchmark::DoNotOptimize(result.status);
+        }
+        const auto t1 = Clock::now();
+        {
+            eng::ValueVector lines = eng::PropertyList::readValueVectorFromBytes(bytes, "screenplay");
+            benchmark::DoNotOptimize(lines.data());
+        }
+        const auto t2 = Clock::now();
+        bare += t1 - t0;
+        ours += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.counters["speed_vs_bare_parse"] =
+        ours.count() > 0 ? static_cast<double>(bare.count()) / static_cast<double>(ours.count()) : 0.0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PropertyListReadVersusBareParse)->UseManualTime();
 
 void BM_PropertyListWriteScreenplay(benchmark::State& state) {
     const std::string& bytes = screenplayBytes();

@@ -64,6 +64,9 @@ TEST_F(NodeTest, NameAndTagLookupReturnTheEarliestAddedWhateverItsZ) {
     EXPECT_EQ(parent->getChildByName("a"), second.get());
     EXPECT_EQ(parent->getChildByName("missing"), nullptr);
     EXPECT_EQ(parent->getChildByTag(8), nullptr);
+    // A child never given a tag answers to no tag a game would use.
+    parent->addChild(Node::create());
+    for (int tag : {0, -1, 1}) EXPECT_EQ(parent->getChildByTag(tag), nullptr) << tag;
 }
 
 TEST_F(NodeTest, LookupSeesOnlyDirectChildren) {

@@ -1,5 +1,3 @@
-#include "engine/files/PropertyList.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/PropertyList.h"
 
 namespace eng {
 
@@ -42,7 +41,9 @@ struct LogCapture {
     }
 };
 
-Value roundTrip(const Value& v) { return PropertyList::readFromBytes(PropertyList::writeToString(v)); }
+Value roundTrip(const Value& v) {
+    return PropertyList::readFromBytes(PropertyList::writeToString(v));
+}
 
 const std::vector<std::string> kTrickyStrings = {
     "",
@@ -276,7 +277,8 @@ TEST(PropertyList, HugeNestingIsCutOffInsteadOfOverflowingTheStack) {
 
 TEST(PropertyList, StringsSharingTheFileBufferOutliveEveryOtherValue) {
     ValueVector lines;
-    for (int i = 0; i < 100; ++i) lines.emplace_back("<Speaker|Zefina>台詞 " + std::to_string(i) + " &amp; more");
+    for (int i = 0; i < 100; ++i)
+        lines.emplace_back("<Speaker|Zefina>台詞 " + std::to_string(i) + " &amp; more");
     Value read = PropertyList::readFromBuffer(PropertyList::writeToString(lines), "buffer");
     EXPECT_EQ(read, Value(lines));
     // Keep a copy of one line and a moved-out line, then drop everything else that shares the buffer.
@@ -288,6 +290,93 @@ TEST(PropertyList, StringsSharingTheFileBufferOutliveEveryOtherValue) {
     copied = moved;
     moved = Value(1);
     EXPECT_EQ(copied, lines[20]);
+}
+
+// A root array of strings is read by a reader of its own, without a document tree; anything
+// outside its plain shape goes to the document reader. Both must give the same Values: every array
+// body below is read once as the root (plain or not) and once inside a dict, which always takes the
+// document reader.
+TEST(PropertyList, ArrayOfStringsReadsAlikeAtTheRootAndInsideADict) {
+    struct Case {
+        const char* name;
+        std::string body;  // what the <array> holds
+        size_t count;
+    };
+    const std::string longLine = "&lt;Speaker|Zefina&gt;あいうえお、かきくけこ。&lt;Effect|WhiteFlash&gt;";
+    const Case cases[] = {
+        {"the five entities, raw '>' and Japanese",
+         "<string>&lt;Speaker|Zefina&gt;「A &amp; B」は&quot;同じ&quot;&apos;でない&apos;</string>"
+         "<string>a > b ]]> c</string><string>&amp;amp;</string>",
+         3},
+        {"line ends", "<string>one\r\ntwo\rthree\r</string><string>\r&lt;\r\n\r\n</string>", 2},
+        {"blank, empty and short strings between any spacing",
+         "\r\n\t<string> </string>\n<string>\t\n </string><string></string><string/>  <string>x</string>\r\n",
+         5},
+        {"long lines", "<string>" + longLine + "</string><string>" + longLine + longLine + "&amp;</string>",
+         2},
+        {"a comment between strings", "<string>&lt;a&gt;</string><!-- note --><string>&lt;b&gt;</string>", 2},
+        {"a CDATA section in a string", "<string>&lt;x&gt;</string><string>a<![CDATA[<b>]]>c</string>", 2},
+        {"character references",
+         "<string>&lt;long enough to share&gt;</string><string>&#x3042;&#12356;</string>", 2},
+        {"an entity the reader does not know", "<string>&lt;a&gt;</string><string>&nbsp;</string>", 2},
+        {"another value among the strings", "<string>&lt;a&gt;</string><integer>7</integer><true/>", 3},
+        {"text between the strings", "<string>&lt;a&gt;</string>stray<string>b</string>", 2},
+        {"a string with a space in its tag", "<string>&lt;a&gt;</string><string >b</string>", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture logs;
+        ValueVector atRoot = PropertyList::readValueVectorFromBytes(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>" + c.body +
+            "</array>\n</plist>\n");
+        ValueMap wrapped = PropertyList::readValueMapFromBytes("<plist><dict><key>k</key><array>" + c.body +
+                                                               "</array></dict></plist>");
+        EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+        EXPECT_EQ(atRoot.size(), c.count);
+        EXPECT_EQ(Value(atRoot), wrapped.at("k"));
+    }
+}
+
+// The same array behind every prologue the plain reader takes or leaves to the document reader.
+TEST(PropertyList, RootArrayOfStringsReadsBehindAnyPrologue) {
+    const std::string array =
+        "<array><string>&lt;Pause|0.5&gt;long enough to share</string><string>b</string></array>";
+    const ValueVector expected{Value("<Pause|0.5>long enough to share"), Value("b")};
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"bare array", array},
+        {"plist around it", "<plist>" + array + "</plist>"},
+        {"declaration, doctype and attributes",
+         "<?xml version='1.0' encoding='utf-8'?>\n<!DOCTYPE plist PUBLIC \"-//DTD PLIST 1.0//EN\" "
+         "\"PropertyList-1.0.dtd\">\n<plist version=\"1.0\" xmlns:x=\"a/b\">\r\n" +
+             array + "\r\n</plist>\r\n\r\n"},
+        {"declaration without encoding", "<?xml version=\"1.0\"?><plist>" + array + "</plist>"},
+        {"byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?><plist>" + array + "</plist>"},
+        {"latin-1 declared (ASCII text reads the same)",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist>" + array + "</plist>"},
+        {"another processing instruction", "<?xml-stylesheet href=\"a\"?><plist>" + array + "</plist>"},
+        {"comment before the root", "<!-- made by hand --><plist>" + array + "</plist>"},
+        {"doctype with an internal subset",
+         "<!DOCTYPE plist [ <!ENTITY e \"x\"> ]><plist>" + array + "</plist>"},
+        {"comment after the root", "<plist>" + array + "</plist><!-- end -->"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture logs;
+        EXPECT_EQ(PropertyList::readValueVectorFromBytes(c.bytes), expected);
+        EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+    }
+    // Cut short anywhere, the file is refused as a whole, as the document reader refuses it.
+    const std::string whole = "<plist>" + array + "</plist>";
+    for (size_t cut : {size_t(7), size_t(20), whole.size() - 20, whole.size() - 3}) {
+        SCOPED_TRACE(cut);
+        LogCapture logs;
+        EXPECT_TRUE(PropertyList::readValueVectorFromBytes(whole.substr(0, cut), "cut.plist").empty());
+        EXPECT_TRUE(logs.anyMentions("cut.plist"));
+    }
 }
 
 struct RectCase {
@@ -322,7 +411,7 @@ TEST(PropertyList, GeometryFromSheetText) {
 // Files
 
 class PropertyListFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static int counter = 0;
         _dir = fs::temp_directory_path() /
