@@ -5,6 +5,7 @@
 #include "TextEngineTestSupport.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/cache/TextureCache.h"
+#include "engine/scene/Scene.h"
 #include "game/hud/InterfaceLayer.h"
 #include "game/stage/Character.h"
 #include "game/stage/CourtGraphicLayer.h"
@@ -758,4 +759,17 @@ TEST_F(SymbolProcessorTest, CourtStageFromTheNamesOfItsPlaces) {
     EXPECT_EQ(court->getLeftChara(), nullptr);
     ASSERT_NE(court->getCenterChara(), nullptr);
     EXPECT_EQ(court->getCenterChara()->getCharaType(), 1);
+}
+
+TEST_F(SymbolProcessorTest, WaitsOutliveASceneChange) {
+    eng::RefPtr<eng::Scene> first = eng::Scene::create();
+    eng::Director::shared().runWithScene(first.get());
+    call("Delay", "1.0");
+    eng::RefPtr<eng::Scene> second = eng::Scene::create();
+    eng::Director::shared().replaceScene(second.get(), 0.5f);
+    step(0.5);
+    EXPECT_EQ(answerCount(), 0u);
+    step(0.55);
+    EXPECT_EQ(eng::Director::shared().getRunningScene(), second.get());
+    EXPECT_EQ(answerCount(), 1u);
 }

@@ -3,6 +3,7 @@
 
 #include "TextEngineTestSupport.h"
 #include "engine/base/Color.h"
+#include "engine/scene/Scene.h"
 #include "game/state/UtilityManager.h"
 
 namespace {
@@ -495,4 +496,22 @@ TEST_F(TextEngineTest, TextSpeedCommandClosingTheLineLeavesNoTypingAction) {
     EXPECT_TRUE(hud.buttonsOn());
     EXPECT_FALSE(te->isTyping());
     EXPECT_EQ(backlog(), std::vector<std::string>{"a"});
+}
+
+TEST_F(TextEngineTest, SpeakerOutsideAPlaySceneMovesNothingAndTypesOn) {
+    eng::RefPtr<eng::Scene> title = eng::Scene::create();
+    eng::Director::shared().runWithScene(title.get());
+    for (bool court : {false, true}) {
+        SCOPED_TRACE(court);
+        te->setCourtMode(court);
+        te->setSpeaker(SPEAKER_CHARA);
+        te->setSpeakerCourt(COURT_SPEAKER_CENTER);
+        play({"ab<Sideview>c"});
+        step(0.3);
+        EXPECT_EQ(shown(), "abc");
+    }
+    // No portrait can be asked: an adventure speaker gets the narration sound.
+    te->setCourtMode(false);
+    te->setSpeaker(SPEAKER_CHARA);
+    EXPECT_EQ(te->getMessageSoundFileName(), kNaration);
 }
