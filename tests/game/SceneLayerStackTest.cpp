@@ -397,7 +397,16 @@ TEST_F(SceneTest, CaptureSplashCoversTheScreenOrShowsNothingForAMissingScreensho
     EXPECT_NE(splash->getGLProgram(), nullptr) << "shown in grey";
     scene->removeSplash();
 
-    for (const std::string& bad : {std::string(), _writable + "never_written.png"}) {
+    // A PNG header that claims no width.
+    const std::string noWidth = _writable + "no_width.png";
+    {
+        const unsigned char header[] = {0x89, 'P',  'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0,
+                                        13,   'I',  'H', 'D', 'R',  0,    0,    0,    0, 0, 0,
+                                        2,    0xD0, 8,   6,   0,    0,    0,    0,    0, 0, 0};
+        ASSERT_TRUE(eng::FileUtils::shared().writeStringToFile(
+            std::string_view(reinterpret_cast<const char*>(header), sizeof header), noWidth));
+    }
+    for (const std::string& bad : {std::string(), _writable + "never_written.png", noWidth}) {
         SCOPED_TRACE(bad);
         logLines.clear();
         scene->setCaptureSplash(bad);

@@ -238,3 +238,33 @@ TEST_F(StagePortraitTest, SetCharacterChangesTheFaceAndCallsBackWhenTheChangeHas
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StagePortraitTest, PortraitWithoutSheetsOrFramesLogsAndKeepsRunning) {
+    std::vector<std::string> lines;
+    eng::setLogHook([&](std::string_view line) { lines.emplace_back(line); });
+    eng::Scene* scene = runPlainScene();
+    eng::RefPtr<GraphicLayer> stage = GraphicLayer::createGraphicLayer();
+    scene->addChild(stage);
+    stage->setCharacter(kHikari, kHappy);
+    stage->startMouthAnimation();
+    frames(10);
+    stage->startBlinkAnimation();
+    stage->setCharacter(kHikari, kAngry);
+    frames(60);
+    eng::setLogHook(nullptr);
+
+    ASSERT_NE(stage->getCharacter(), nullptr);
+    EXPECT_EQ(stage->getCharaType(), kHikari);
+    EXPECT_EQ(stage->getExpType(), kAngry);
+    bool sheetCount = false, frame = false;
+    for (const std::string& l : lines) {
+        sheetCount |= l.find("expected a sheet count for \"Hikari\"") != std::string::npos;
+        frame |= l.find("Hikari_happy_basic.png") != std::string::npos;
+    }
+    EXPECT_TRUE(sheetCount);
+    EXPECT_TRUE(frame);
+}
+
+}  // namespace
