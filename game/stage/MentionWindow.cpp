@@ -8,7 +8,7 @@
 
 namespace {
 
-// The frame around the mat.
+// The lighter mat the picture lies on, inside the frame.
 constexpr float kMatSide = MentionWindow::kPictureSide;
 
 }  // namespace
