@@ -10,7 +10,7 @@ packages=(
     libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libminizip-dev zlib1g-dev libpng-dev
     libfontconfig-dev libfreetype-dev fonts-noto-cjk
     libgtest-dev libgmock-dev libbenchmark-dev
-    vorbis-tools
+    vorbis-tools time
     clang libclang-rt-14-dev
 )
 
