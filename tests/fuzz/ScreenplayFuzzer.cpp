@@ -19,11 +19,13 @@
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "game/app/SceneFactory.h"
 #include "game/screenplay/PlaySceneAccess.h"
 #include "game/screenplay/PlayStage.h"
 #include "game/screenplay/SymbolProcessor.h"
 #include "game/screenplay/TextEngine.h"
 #include "game/state/DataManager.h"
+#include "game/state/GameManager.h"
 
 namespace {
 
@@ -35,6 +37,9 @@ enum Settings : uint8_t {
     kStage = 1 << 4,
     kPrev = 1 << 5,
     kSpeaker = 1 << 6,
+    // A real play scene runs (the court scene with kCourt, else the adventure scene) with its own
+    // stage and HUD, instead of the recording HUD and no scene.
+    kPlayScene = 1 << 7,
 };
 
 constexpr double kFrame = 1.0 / 30;
@@ -109,8 +114,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TextEngine* typewriter = TextEngine::getInstance();
     eng::RefPtr<eng::Label> label = eng::Label::create();
-    typewriter->setDelegate(&hud);
-    typewriter->registerLabelMessage(label.get());
+    const bool playScene = settings & kPlayScene;
+    if (playScene) {
+        // The scene's HUD registers itself and its label; no stored screenplay starts with it.
+        GameManager::getInstance()->setSCPFileName("");
+        eng::RefPtr<eng::Scene> scene = settings & kCourt ? createCourtScene() : createAdventureScene();
+        director.runWithScene(scene.get());
+        director.tick(kFrame);
+    } else {
+        typewriter->setDelegate(&hud);
+        typewriter->registerLabelMessage(label.get());
+    }
     typewriter->setNextLineAutomatic(settings & kAutomatic);
     typewriter->setCourtMode(settings & kCourt);
     typewriter->setNarationMode(settings & kNarration);
@@ -128,12 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int pressed = 0;
     for (int frame = 0; frame < kMaxFrames; ++frame) {
         director.tick(kFrame);
-        // The HUD a command's reset made the typewriter forget registers its label again.
-        if (!TextEngine::getInstance()->getLabelMessage())
-            TextEngine::getInstance()->registerLabelMessage(label.get());
-        if (!hud.on) continue;
+        if (playScene) {
+            // The scene's HUD plays the player: Next once a line has ended.
+            if (TextEngine::getInstance()->isTyping()) continue;
+        } else {
+            // The HUD a command's reset made the typewriter forget registers its label again.
+            if (!TextEngine::getInstance()->getLabelMessage())
+                TextEngine::getInstance()->registerLabelMessage(label.get());
+            if (!hud.on) continue;
+            hud.on = false;
+        }
         if (pressed >= presses) break;
-        hud.on = false;
         if ((settings & kPrev) && pressed % 2 == 1)
             TextEngine::getInstance()->playPreviousLine();
         else
