@@ -279,6 +279,7 @@ void MultiLayerScene::fadeFromBlack() {
     if (!black) return;
     // The chain names the layer by address only and looks it up among the children before each
     // use: the layer may be gone by then, and an action must not be what keeps a node alive.
+    black->stopAllActions();
     black->runAction(eng::FadeOut::create(kFadeSeconds));
     eng::RefPtr<eng::Action> chain = eng::Sequence::create(
         {eng::DelayTime::create(kFadeSeconds).get(), eng::CallFunc::create([this, black] {
