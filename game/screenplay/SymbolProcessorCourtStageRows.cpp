@@ -17,6 +17,7 @@
 #include "game/stage/CourtScene.h"
 #include "game/stage/MultiLayerScene.h"
 #include "game/stage/SideView.h"
+#include "game/state/UtilityManager.h"
 
 namespace {
 
@@ -180,9 +181,15 @@ void SymbolProcessor::setCourtCharacter(std::string order) {
     eng::log("symbol processor : set court character");
     const std::vector<std::string> fields = getSplit(order, "|");
     const std::string place = getField(fields, 0);
-    const int index = getCharaIntFromStr(getField(fields, 1));
+    const std::string name = getField(fields, 1);
+    const int index = getCharaIntFromStr(name);
+    const int known = int(UtilityManager::getInstance()->getCharaNameVecEng().size());
     if (CourtGraphicLayer* stage = runningCourtStage("SetCourtCharacter")) {
-        if (place == "CENTER") {
+        if (index >= known) {
+            // A name the list does not hold has no sheets: the one standing there stays.
+            eng::log("SetCourtCharacter: expected a character's English name, found \"%s\"; nothing changed",
+                     name.c_str());
+        } else if (place == "CENTER") {
             eng::RefPtr<Character> portrait = Character::createChara(index, 0);
             stage->setCenterChara(portrait.get());
         } else if (place == "LEFT") {

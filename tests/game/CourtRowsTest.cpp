@@ -171,6 +171,12 @@ TEST_F(CourtRowsTest, SetCourtCharacterFillsThePlaces) {
     }
     EXPECT_EQ(answerTime("SetCourtCharacter", "LEFT|Shuto"), 0);
     EXPECT_TRUE(stage()->getLeftChara()->getSprite()->isFlippedX());
+    // A name that is not a character's leaves the place as it was.
+    SideView* shuto = stage()->getLeftChara();
+    EXPECT_EQ(answerTime("SetCourtCharacter", "LEFT|shuto"), 0);
+    EXPECT_EQ(stage()->getLeftChara(), shuto);
+    EXPECT_NE(shuto->getSprite(), nullptr);
+    EXPECT_EQ(logsMentioning("found \"shuto\"; nothing changed"), 1u);
     EXPECT_EQ(answerTime("SetCourtCharacter", "CENTER|Hikari"), 0);
     ASSERT_NE(stage()->getCenterChara(), nullptr);
     EXPECT_EQ(stage()->getCenterChara()->getCharaType(), 0);
