@@ -66,8 +66,10 @@ void CourtScene::startFunny() {
     if (!reaction) return;
     // A copy: the HUD's mode change below must not pull the lines away under the typewriter.
     const ScreenplayLines lines = reactionLines(*reaction, "Funny");
+    // Without lines the HUD stays as it is, so the player is not left in a mode with nothing to play.
+    if (lines.empty()) return;
     if (InterfaceLayer* hud = getInterfaceLayer()) hud->changeMode(Conversation);
-    if (!lines.empty()) TextEngine::getInstance()->initiateScreenplayWithVector(lines);
+    TextEngine::getInstance()->initiateScreenplayWithVector(lines);
 }
 
 void CourtScene::startStraight(const std::string& itemKey) {
@@ -78,11 +80,12 @@ void CourtScene::startStraight(const std::string& itemKey) {
     eng::log("correctItem = %s", correctItem.c_str());
     const ScreenplayLines lines =
         reactionLines(*reaction, correct && itemKey == correctItem ? "StraightSuccess" : "StraightFailure");
+    if (lines.empty()) return;
     if (InterfaceLayer* hud = getInterfaceLayer()) {
         hud->callFromModalLayer();
         hud->changeMode(Conversation);
     }
-    if (!lines.empty()) TextEngine::getInstance()->initiateScreenplayWithVector(lines);
+    TextEngine::getInstance()->initiateScreenplayWithVector(lines);
 }
 
 // --- the issue label ---

@@ -45,7 +45,8 @@ class CourtScene : public MultiLayerScene {
     // Presenting an item: the HUD's window closes, the HUD goes to Conversation, and the line's
     // "StraightSuccess" plays when the key equals "CorrectItem" exactly, else "StraightFailure".
     void startStraight(const std::string& itemKey);
-    // Both do nothing but log when the table has no dictionary for the current line.
+    // Both do nothing but log when the table has no dictionary for the current line, or the
+    // dictionary no lines under the key asked for.
 
     // --- the issue label on the HUD ---
     void presentIssue(const std::string& text);

@@ -498,14 +498,34 @@ TEST_F(SceneTest, PresentedItemPlaysSuccessOnlyForTheExactKey) {
     }
 }
 
-TEST_F(SceneTest, ReactionsPastTheEndOfTheTableChangeNothing) {
-    auto* court = run<CourtScene>(createCourtScene());
-    court->getInterfaceLayer()->changeMode(3);
-    court->startFunny();
-    EXPECT_EQ(court->getInterfaceLayer()->getInterfaceMode(), 3);
-    EXPECT_TRUE(loggedContaining("expected a reaction for line 0"));
+TEST_F(SceneTest, ReactionsMissingForTheLineChangeNothing) {
+    struct Case {
+        const char* what;
+        const char* file;  // null: no table at all
+        const char* log;
+    };
+    const Case cases[] = {
+        {"no table", nullptr, "expected a reaction for line 0"},
+        {"no lines under the key", "stage/Reaction_NoLines.plist", "expected the lines \"Funny\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        auto* court = run<CourtScene>(createCourtScene());
+        if (c.file) court->setReactionVec(c.file);
+        court->getInterfaceLayer()->changeMode(3);
+        court->startFunny();
+        court->startStraight("Knife");
+        EXPECT_EQ(court->getInterfaceLayer()->getInterfaceMode(), 3);
+        EXPECT_FALSE(TextEngine::getInstance()->isTyping());
+        EXPECT_TRUE(loggedContaining(c.log));
+    }
+}
 
+TEST_F(SceneTest, FunnyPlaysTheLinesOfTheCurrentTestimonyLine) {
+    auto* court = run<CourtScene>(createCourtScene());
     court->setReactionVec("stage/Reaction_Test.plist");
+    court->getInterfaceLayer()->changeMode(3);
     court->startFunny();
     EXPECT_EQ(TextEngine::getInstance()->getCurrentLine(), "funny line");
     EXPECT_EQ(court->getInterfaceLayer()->getInterfaceMode(), 1);
