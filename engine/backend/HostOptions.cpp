@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace eng {
 namespace {
@@ -18,8 +19,14 @@ bool parseSeconds(std::string_view text, double& out) {
     return true;
 }
 
-std::string withSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/') dir += '/';
+// Folders are kept absolute and ending in '/': the engine appends names to them directly, and it
+// reads a relative name as one to look for along the search paths.
+std::string folder(std::string dir) {
+    if (dir.empty()) return dir;
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(dir, ec);
+    if (!ec) dir = p.lexically_normal().string();
+    if (dir.back() != '/') dir += '/';
     return dir;
 }
 
@@ -41,7 +48,7 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>&
                                             const HostDefaults& defaults, std::string& error) {
     HostOptions o;
     bool dataGiven = false, headless = false, offscreen = false;
-    o.writableDir = withSlash(defaults.writableDir);
+    o.writableDir = folder(defaults.writableDir);
 
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -79,10 +86,10 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>&
             if (!value(v)) return std::nullopt;
             if (!dataGiven) o.dataDirs.clear();
             dataGiven = true;
-            o.dataDirs.push_back(withSlash(std::string(v)));
+            o.dataDirs.push_back(folder(std::string(v)));
         } else if (flag == "--writable") {
             if (!value(v)) return std::nullopt;
-            o.writableDir = withSlash(std::string(v));
+            o.writableDir = folder(std::string(v));
         } else if (flag == "--headless") {
             if (!noValue()) return std::nullopt;
             headless = true;
@@ -131,7 +138,7 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>&
     if (headless) o.mode = HostMode::Headless;
     if (offscreen) o.mode = HostMode::Offscreen;
     if (!dataGiven) {
-        for (const auto& d : defaults.dataDirs) o.dataDirs.push_back(withSlash(d));
+        for (const auto& d : defaults.dataDirs) o.dataDirs.push_back(folder(d));
     }
     return o;
 }

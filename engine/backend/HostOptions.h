@@ -17,8 +17,8 @@ enum class HostMode {
 
 // The desktop host's command line.
 struct HostOptions {
-    std::vector<std::string> dataDirs;  // searched in this order
-    std::string writableDir;            // ends with '/'
+    std::vector<std::string> dataDirs;  // searched in this order; absolute, each ending with '/'
+    std::string writableDir;            // absolute, ends with '/'
     HostMode mode = HostMode::Auto;
     std::string scriptFile;
     bool keepRunning = false;

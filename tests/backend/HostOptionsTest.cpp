@@ -1,0 +1,115 @@
+// The desktop host's command line: what each flag sets, and the one-line errors for bad ones.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/backend/HostOptions.h"
+
+namespace {
+
+using namespace eng;
+
+const HostDefaults kDefaults{{"/pack/demo", "/build/demo/"}, "/home/someone/.local/share/detective-zefina"};
+
+std::optional<HostOptions> parse(const std::vector<std::string_view>& args, std::string* error = nullptr) {
+    std::string e;
+    auto o = parseHostOptions(args, kDefaults, e);
+    if (error) *error = e;
+    return o;
+}
+
+std::string cwd(const std::string& rel) {
+    return (std::filesystem::current_path() / rel).string();
+}
+
+TEST(HostOptions, NothingGivenMeansTheDefaultsAndAWindowIfPossible) {
+    auto o = parse({});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->dataDirs, (std::vector<std::string>{"/pack/demo/", "/build/demo/"}));
+    EXPECT_EQ(o->writableDir, "/home/someone/.local/share/detective-zefina/");
+    EXPECT_EQ(o->mode, HostMode::Auto);
+    EXPECT_TRUE(o->scriptFile.empty());
+    EXPECT_TRUE(o->traceFile.empty());
+    EXPECT_FALSE(o->seconds);
+    EXPECT_FALSE(o->frames);
+    EXPECT_FALSE(o->keepRunning || o->demo || o->help);
+}
+
+TEST(HostOptions, FoldersBecomeAbsoluteWithATrailingSlash) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::vector<std::string> data;
+        std::string writable;
+    };
+    const Case cases[] = {
+        {{"--data", "/a", "--data=/b/"}, {"/a/", "/b/"}, "/home/someone/.local/share/detective-zefina/"},
+        // A relative folder is one under the current folder, never a name for the search paths.
+        {{"--data", "pack", "--writable", "saves"}, {cwd("pack/")}, cwd("saves/")},
+        {{"--writable=/tmp/x/../y"}, {"/pack/demo/", "/build/demo/"}, "/tmp/y/"},
+    };
+    for (const Case& c : cases) {
+        auto o = parse(c.args);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->dataDirs, c.data);
+        EXPECT_EQ(o->writableDir, c.writable);
+    }
+}
+
+TEST(HostOptions, EveryFlagSetsItsField) {
+    auto o = parse({"--headless", "--script", "s.txt", "--trace=t.jsonl", "--seconds", "2.5", "--frames",
+                    "30", "--keep-running", "--demo"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->mode, HostMode::Headless);
+    EXPECT_EQ(o->scriptFile, "s.txt");
+    EXPECT_EQ(o->traceFile, "t.jsonl");
+    EXPECT_EQ(o->seconds, 2.5);
+    EXPECT_EQ(o->frames, 30);
+    EXPECT_TRUE(o->keepRunning);
+    EXPECT_TRUE(o->demo);
+    EXPECT_EQ(parse({"--offscreen"})->mode, HostMode::Offscreen);
+    EXPECT_TRUE(parse({"--help"})->help);
+    EXPECT_TRUE(parse({"-h"})->help);
+    EXPECT_EQ(parse({"--seconds=0"})->seconds, 0.0);
+}
+
+TEST(HostOptions, BadFlagsSayWhatIsWrongInOneLine) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--fullscreen"}, "unknown argument \"--fullscreen\" (see --help)"},
+        {{"data"}, "unknown argument \"data\" (see --help)"},
+        {{"--data"}, "--data needs a value"},
+        {{"--data="}, "--data needs a value, found an empty one"},
+        {{"--headless=1"}, "--headless takes no value, found \"1\""},
+        {{"--seconds", "-1"}, "--seconds expects a number of seconds >= 0, found \"-1\""},
+        {{"--seconds", "nan"}, "--seconds expects a number of seconds >= 0, found \"nan\""},
+        {{"--seconds", "1e999"}, "--seconds expects a number of seconds >= 0, found \"1e999\""},
+        {{"--seconds", "2s"}, "--seconds expects a number of seconds >= 0, found \"2s\""},
+        {{"--frames", "0"}, "--frames expects a whole number of frames >= 1, found \"0\""},
+        {{"--frames", "1.5"}, "--frames expects a whole number of frames >= 1, found \"1.5\""},
+        {{"--frames", "9999999999"}, "--frames expects a whole number of frames >= 1, found \"9999999999\""},
+        {{"--offscreen", "--headless"}, "--headless and --offscreen exclude each other"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.args, &error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(HostOptions, UsageNamesEveryFlag) {
+    const std::string usage = hostUsage(kDefaults);
+    for (const char* flag :
+         {"--data DIR", "--writable DIR", "--headless", "--offscreen", "--script FILE", "--keep-running",
+          "--trace FILE", "--seconds N", "--frames N", "--demo", "--help", "wait SECONDS", "tap X Y",
+          "screenshot FILE", "dump FILE", "quit", "/pack/demo"})
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
