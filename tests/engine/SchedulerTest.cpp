@@ -14,7 +14,7 @@ using namespace eng;
 constexpr double kFrame = 1.0 / 30;
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::shared().reset();
         Director::shared().setAnimationInterval(kFrame);
@@ -134,6 +134,36 @@ TEST_F(SchedulerTest, UnscheduleFromInsideTheCallback) {
     EXPECT_EQ(added, 4);  // from the frame after it was scheduled
     EXPECT_FALSE(node->isScheduled("own"));
     EXPECT_TRUE(node->isScheduled("remover"));
+}
+
+// The running callback's closure must outlive its replacement: it reads its own captures after
+// scheduling a new callback under its key, and again after unscheduling it.
+TEST_F(SchedulerTest, CallbackReplacingOrRemovingItselfKeepsItsClosureUntilItReturns) {
+    std::vector<std::string> seen;
+    const std::string firstName(40, 'a');  // on the heap, so a freed closure shows
+    node->schedule(
+        [&seen, node = node.get(), name = firstName](float) {
+            node->schedule([&seen, name = std::string(40, 'b')](float) { seen.push_back(name); }, 0.1f,
+                           "tick");
+            seen.push_back(name);
+        },
+        0, "tick");
+    tick();
+    ASSERT_EQ(seen, (std::vector<std::string>{firstName}));
+    tick(3);  // the replacement runs on its own interval
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.back(), std::string(40, 'b'));
+
+    node->schedule(
+        [&seen, node = node.get(), name = std::string(40, 'c')](float) {
+            node->unscheduleAllCallbacks();
+            seen.push_back(name);
+        },
+        0, "tick");
+    tick(3);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), std::string(40, 'c'));
+    EXPECT_FALSE(node->isScheduled("tick"));
 }
 
 TEST_F(SchedulerTest, OnceRunsOnceAfterItsDelay) {
