@@ -38,6 +38,8 @@ constexpr const char* kPointerSound = "SE_White_Flash.mp3";
 
 constexpr const char* kRiviziSheet = "OTHER_SHEETS/RiviziSheet.plist";
 constexpr const char* kRiviziBackground = "RiviziBG.png";
+// The orchid sheet holds a handful of petals; a count from bad data must not build thousands.
+constexpr int kMaxRiviziPictures = 64;
 
 // Windows beside the dialogue: 16 from the side edge, their top 128 below the top of the screen.
 constexpr float kWindowSideMargin = 16;
@@ -174,6 +176,11 @@ void MultiLayerScene::setRiviziSplash(int n) {
     eng::RefPtr<eng::Sprite> orchid = eng::Sprite::createWithSpriteFrameName(kRiviziBackground);
     orchid->setPosition(screenCentre());
     splashLayer->addChild(orchid, 0);
+    if (n > kMaxRiviziPictures) {
+        eng::log("RiviziSplash: expected at most %d pictures, found %d; %d shown", kMaxRiviziPictures, n,
+                 kMaxRiviziPictures);
+        n = kMaxRiviziPictures;
+    }
     for (int i = 1; i < n; ++i) {
         eng::RefPtr<eng::Sprite> petal =
             eng::Sprite::createWithSpriteFrameName("Petal_" + std::to_string(i) + ".png");

@@ -382,6 +382,11 @@ TEST_F(SceneTest, OrchidSplashShowsOneFewerPetalThanAsked) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(scene->getSplash(), nullptr);
     }
+    // A count from bad data builds a bounded number of pictures.
+    MultiLayerScene* scene = runAdventure();
+    scene->setRiviziSplash(2000000000);
+    EXPECT_LE(scene->getSplashLayer()->getChildrenCount(), 64u);
+    EXPECT_TRUE(loggedContaining("RiviziSplash: expected at most"));
 }
 
 TEST_F(SceneTest, CaptureSplashCoversTheScreenOrShowsNothingForAMissingScreenshot) {
