@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "engine/backend/SceneDump.h"
 #include "engine/backend/Trace.h"
@@ -42,9 +43,9 @@ double tidy(double v) {
 HostRunner::HostRunner(HostPlatform& platform, Application& app, Settings settings, Trace* trace)
     : _platform(platform), _app(app), _settings(std::move(settings)), _trace(trace) {
     if (_trace) {
-        setLogHook([this](std::string_view line) { _trace->event("log", Fields{{"line", line}}); });
+        setLogHook([this](std::string_view line) { traceFromAnyThread("log", Fields{{"line", line}}); });
         FileUtils::shared().setWriteHook([this](const std::string& path) {
-            _trace->event("write", Fields{{"path", path}});
+            traceFromAnyThread("write", Fields{{"path", path}});
         });
     }
     // The desktop has no share sheet or store page: a host call only leaves a line.
@@ -64,7 +65,20 @@ HostRunner::HostRunner(HostPlatform& platform, Application& app, Settings settin
     });
 }
 
+void HostRunner::traceFromAnyThread(const char* ev, Fields fields) {
+    if (std::this_thread::get_id() == _mainThread) {
+        _trace->event(ev, fields);
+        return;
+    }
+    // Workers (downloads) log too: their lines join the trace on the main thread, in the order
+    // and at the game time they are delivered, so that the file is written from one thread only.
+    Director::shared().postToMainThread([alive = _alive, trace = _trace, ev, fields = std::move(fields)] {
+        if (*alive) trace->event(ev, fields);
+    });
+}
+
 HostRunner::~HostRunner() {
+    *_alive = false;
     if (_trace) {
         setLogHook(nullptr);
         FileUtils::shared().setWriteHook(nullptr);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backend/Script.h"
@@ -86,6 +89,7 @@ class HostRunner {
   private:
     void runScript();
     void noteScene();
+    void traceFromAnyThread(const char* ev, nlohmann::ordered_json fields);
 
     HostPlatform& _platform;
     Application& _app;
@@ -101,6 +105,9 @@ class HostRunner {
     bool _quit = false;
     int _failures = 0;
     const Scene* _lastScene = nullptr;
+    std::thread::id _mainThread = std::this_thread::get_id();
+    // False once the runner is gone: lines posted from workers are then dropped.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace eng

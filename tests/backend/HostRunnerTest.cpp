@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -62,6 +63,8 @@ class TwoScreenApp : public Application {
         auto listener = TouchListener::create();
         listener->onTouchBegan = [](Touch*) { return true; };
         listener->onTouchEnded = [](Touch* t) {
+            // A worker says something while the tap is handled (as downloads do).
+            std::thread([] { log("worker: busy"); }).join();
             log("first screen: tapped at %.0f %.0f", t->getLocation().x, t->getLocation().y);
             Audio::shared().playEffect("SE_Fixture.mp3");
             HostBridge::shared().call("review");
@@ -198,6 +201,11 @@ TEST_F(HostRunnerTest, ScriptedTapIsTracedWithEverythingItCausedInOrder) {
     size_t write = find(t, "write", {{"path", path("w") + "/tap.plist"}}, host);
     size_t second =
         find(t, "scene", {{"class", "SecondScreen"}, {"transition", "crossfade"}, {"seconds", 1.0}}, write);
+    // The worker's line is written by the main thread, after what the tap did there.
+    size_t worker = find(t, "log", {{"line", "worker: busy"}});
+    EXPECT_LT(worker, t.size());
+    EXPECT_GT(worker, write);
+    EXPECT_EQ(find(t, "log", {{"line", "worker: busy"}}, worker + 1), t.size()) << "once";
     ASSERT_LT(first, t.size());
     EXPECT_LT(music, t.size());
     ASSERT_LT(began, t.size());
