@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,60 @@ TEST(PropertyList, ArrayOfStringsReadsAlikeAtTheRootAndInsideADict) {
         EXPECT_EQ(atRoot.size(), c.count);
         EXPECT_EQ(Value(atRoot), wrapped.at("k"));
     }
+}
+
+// Random array bodies built from the pieces where the two readers could part ways: whatever the
+// root read gives must be what the document reader gives for the same body inside a dict.
+TEST(PropertyList, RandomArrayBodiesReadAlikeAtTheRootAndInsideADict) {
+    static const char* const kText[] = {
+        "&lt;",
+        "&gt;",
+        "&amp;",
+        "&quot;",
+        "&apos;",
+        "&",
+        "&lt",
+        "&#x41;",
+        "\r",
+        "\n",
+        "\r\n",
+        " ",
+        "\t",
+        "あ",
+        "a",
+        ">",
+        "]]>",
+        "<!-- c -->",
+        "<![CDATA[x]]>",
+        "Speaker|Zefina",
+        "long text to share",
+    };
+    static const char* const kBetween[] = {
+        "", " ", "\r\n", "\n\t", "<string/>", "<true/>", "<integer>3</integer>", "<!-- c -->", "stray",
+    };
+    std::mt19937 random(20270101);
+    auto pick = [&random](auto& table) { return table[random() % std::size(table)]; };
+    int plainish = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string body;
+        const int items = int(random() % 6);
+        for (int i = 0; i < items; ++i) {
+            if (random() % 4 == 0) body += pick(kBetween);
+            body += "<string>";
+            const int pieces = int(random() % 8);
+            for (int k = 0; k < pieces; ++k) body += pick(kText);
+            body += "</string>";
+        }
+        LogCapture logs;
+        ValueVector atRoot =
+            PropertyList::readValueVectorFromBytes("<plist><array>" + body + "</array></plist>");
+        const ValueMap dict = PropertyList::readValueMapFromBytes("<plist><dict><key>k</key><array>" + body +
+                                                                  "</array></dict></plist>");
+        const Value& wrapped = dict.at("k");
+        ASSERT_EQ(Value(atRoot), wrapped.isNull() ? Value(ValueVector()) : wrapped) << body;
+        plainish += !atRoot.empty();
+    }
+    EXPECT_GT(plainish, 1000);  // most bodies were read, not refused
 }
 
 // The same array behind every prologue the plain reader takes or leaves to the document reader.
