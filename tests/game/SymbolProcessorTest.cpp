@@ -642,6 +642,11 @@ TEST_F(SymbolProcessorTest, ConfirmMapFlagWithEveryFlagSetGivesNoAnswerAndStarts
     EXPECT_EQ(shown(), "a");
     step(0.3);
     EXPECT_EQ(shown(), "after");
+
+    // Asked directly, the command gives no answer at all.
+    call("ConfirmMapFlag", "MapFlag_Fixture.plist|scp_Fixture_After.plist");
+    step(2.0);
+    EXPECT_EQ(answerCount(), 0u);
 }
 
 TEST_F(SymbolProcessorTest, FlagBranchPlaysTheLinesOfTheBranchTheFlagsChoose) {
