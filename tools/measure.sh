@@ -79,10 +79,13 @@ peak_memory() {
     awk -v kb="$kb" -v font="$font" 'BEGIN { printf "%.1f %s\n", kb / 1024, font }'
 }
 
+# The class of the first scene and of its first child (the screen's layer), from a dump.
 first_scene() {
     fresh_writable
-    "$host" --writable "$work/w" "$@" --frames 1 --trace "$work/first.jsonl" >/dev/null 2>&1 || true
-    grep -m1 '"ev":"scene"' "$work/first.jsonl" | sed -E 's/.*"class":"([^"]*)".*/\1/' || echo "(none)"
+    echo "dump $work/first.json" >"$work/first.txt"
+    "$host" --writable "$work/w" "$@" --headless --script "$work/first.txt" >/dev/null 2>&1 || true
+    grep -m2 '"class"' "$work/first.json" 2>/dev/null | sed -E 's/.*"class": "([^"]*)".*/\1/' | paste -sd'>' - |
+        sed 's/>/ > /' || echo "(none)"
 }
 
 verdict() { # value goal
@@ -96,7 +99,7 @@ echo
 for what in game demo; do
     args=(--offscreen)
     [ "$what" = demo ] && args+=(--demo)
-    scene=$(first_scene "${args[@]}")
+    if [ "$what" = demo ]; then scene=$(first_scene --demo); else scene=$(first_scene); fi
     read -r median best < <(time_first_frame "${args[@]}")
     read -r mb font < <(peak_memory 60 "${args[@]}")
     read -r long _ < <(peak_memory 900 "${args[@]}")
