@@ -644,6 +644,7 @@ TEST_F(SymbolProcessorTest, ConfirmMapFlagWithEveryFlagSetGivesNoAnswerAndStarts
     EXPECT_EQ(shown(), "after");
 
     // Asked directly, the command gives no answer at all.
+    rec.answers.clear();
     call("ConfirmMapFlag", "MapFlag_Fixture.plist|scp_Fixture_After.plist");
     step(2.0);
     EXPECT_EQ(answerCount(), 0u);
