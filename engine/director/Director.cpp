@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/FontFace.h"
 
 namespace eng {
 
@@ -13,7 +14,9 @@ Director& Director::shared() {
     return *d;
 }
 
-void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy) { _designSize = {w, h}; }
+void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy) {
+    _designSize = {w, h};
+}
 
 void Director::runWithScene(Scene* scene) {
     if (_running) {
@@ -192,6 +195,7 @@ void Director::reset() {
     _totalTime = 0;
     _frames = 0;
     _captureHandler = nullptr;
+    FontFace::forgetMisses();
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/Log.h"
@@ -27,18 +28,41 @@ FT_Library library() {
 
 bool g_fontFilesEnabled = true;
 
-int64_t toFixed26(float pixels) { return int64_t(std::lround(double(pixels) * 64.0)); }
+// Opened faces by path; files FreeType could not read are kept as null, so that they are logged
+// and tried once.
+std::unordered_map<std::string, std::unique_ptr<FontFace>>& faces() {
+    static std::unordered_map<std::string, std::unique_ptr<FontFace>> map;
+    return map;
+}
+
+// Font names already reported as not found.
+std::unordered_set<std::string>& reportedMissing() {
+    static std::unordered_set<std::string> names;
+    return names;
+}
+
+int64_t toFixed26(float pixels) {
+    return int64_t(std::lround(double(pixels) * 64.0));
+}
 
 }  // namespace
 
-void FontFace::setFontFilesEnabled(bool on) { g_fontFilesEnabled = on; }
-bool FontFace::areFontFilesEnabled() { return g_fontFilesEnabled; }
+void FontFace::setFontFilesEnabled(bool on) {
+    g_fontFilesEnabled = on;
+}
+bool FontFace::areFontFilesEnabled() {
+    return g_fontFilesEnabled;
+}
+
+void FontFace::forgetMisses() {
+    reportedMissing().clear();
+    std::erase_if(faces(), [](const auto& entry) { return entry.second == nullptr; });
+}
 
 FontFace* FontFace::open(const std::string& path) {
-    // Failed files are remembered too (as null) so that they are logged and tried once.
-    static std::unordered_map<std::string, std::unique_ptr<FontFace>> faces;
-    auto it = faces.find(path);
-    if (it != faces.end()) return it->second.get();
+    auto& cache = faces();
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second.get();
 
     std::unique_ptr<FontFace> face;
     FT_Library lib = library();
@@ -52,14 +76,13 @@ FontFace* FontFace::open(const std::string& path) {
             path.c_str());
     }
     FontFace* raw = face.get();
-    faces.emplace(path, std::move(face));
+    cache.emplace(path, std::move(face));
     return raw;
 }
 
 FontFace* FontFace::forFontFile(const std::string& fontFile, std::string* resolvedPath) {
-    static std::unordered_set<std::string> reported;
     std::string path = fontFile.empty() ? std::string() : FileUtils::shared().fullPathForFilename(fontFile);
-    if (path.empty() && !fontFile.empty() && reported.insert(fontFile).second)
+    if (path.empty() && !fontFile.empty() && reportedMissing().insert(fontFile).second)
         log("font: \"%s\" not found; text in it is measured with fixed advances", fontFile.c_str());
     if (resolvedPath) *resolvedPath = path;
     if (path.empty() || !g_fontFilesEnabled) return nullptr;
@@ -73,7 +96,8 @@ FontFace::~FontFace() {
 bool FontFace::setSize(float pixelSize) {
     const int64_t size = toFixed26(pixelSize);
     if (size == _currentSize) return true;
-    if (size <= 0 || FT_Set_Char_Size(static_cast<FT_Face>(_face), 0, FT_F26Dot6(size), 72, 72) != 0) return false;
+    if (size <= 0 || FT_Set_Char_Size(static_cast<FT_Face>(_face), 0, FT_F26Dot6(size), 72, 72) != 0)
+        return false;
     _currentSize = size;
     return true;
 }
@@ -99,7 +123,8 @@ float FontFace::advance(char32_t cp, float pixelSize) {
     float adv = -1;
     auto* ft = static_cast<FT_Face>(_face);
     const FT_UInt index = FT_Get_Char_Index(ft, FT_ULong(cp));
-    if (index != 0 && setSize(pixelSize) && FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0)
+    if (index != 0 && setSize(pixelSize) &&
+        FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0)
         adv = float(ft->glyph->advance.x) / 64.f;
     _advances.emplace(key, adv);
     return adv;

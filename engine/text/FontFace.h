@@ -12,11 +12,11 @@ namespace eng {
 // cached per size and code point, so measuring a string again touches neither the disk nor
 // FreeType. Main thread only.
 class FontFace {
-public:
+  public:
     struct Metrics {
-        float ascender = 0;   // baseline to the top of the line, pixels
-        float descender = 0;  // baseline to the bottom of the line, pixels (negative)
-        float lineHeight = 0; // baseline to baseline
+        float ascender = 0;    // baseline to the top of the line, pixels
+        float descender = 0;   // baseline to the bottom of the line, pixels (negative)
+        float lineHeight = 0;  // baseline to baseline
     };
 
     // The face of a resolved font file; null when FreeType cannot read it (logged once a file).
@@ -29,6 +29,10 @@ public:
     // fixed-advance model (see TextLayout), as when no font file is found.
     static void setFontFilesEnabled(bool on);
     static bool areFontFilesEnabled();
+    // Forgets the names found missing and the files that could not be read, so that they are
+    // looked for and logged again (Director::reset: a fresh engine logs as a fresh process does).
+    // Faces that opened stay open.
+    static void forgetMisses();
 
     const std::string& getPath() const { return _path; }
     Metrics metrics(float pixelSize);
@@ -39,12 +43,12 @@ public:
     FontFace& operator=(const FontFace&) = delete;
     ~FontFace();
 
-private:
+  private:
     FontFace() = default;
     bool setSize(float pixelSize);
 
     std::string _path;
-    void* _face = nullptr;  // FT_Face, kept opaque so that FreeType stays out of engine headers
+    void* _face = nullptr;      // FT_Face, kept opaque so that FreeType stays out of engine headers
     int64_t _currentSize = -1;  // 26.6 pixels
     std::unordered_map<int64_t, Metrics> _metrics;
     std::unordered_map<uint64_t, float> _advances;  // (26.6 size << 32 | code point) -> advance

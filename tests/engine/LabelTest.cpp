@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,13 +19,13 @@ namespace {
 // No font file is found here, so every label measures with the fixed-advance model: at size 32
 // an ASCII character advances 16, a wide one 32, and a line is 38.4 high.
 class LabelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director::shared().reset();
         setLogToStderr(false);
-        FileUtils::shared().setSearchPaths({std::filesystem::weakly_canonical(
-                                                std::string(ZEFINA_TEST_DATA) + "/../engine/data/pictures")
-                                                .string()});
+        FileUtils::shared().setSearchPaths(
+            {std::filesystem::weakly_canonical(std::string(ZEFINA_TEST_DATA) + "/../engine/data/pictures")
+                 .string()});
     }
     void TearDown() override {
         Director::shared().reset();
@@ -192,6 +193,25 @@ TEST_F(LabelTest, FontSettingAndEffectsAreKeptForTheBackend) {
     l->disableEffect(LabelEffect::GLOW);
     EXPECT_FALSE(l->getEffects().glow);
     EXPECT_TRUE(l->getEffects().shadow);
+}
+
+// A missing font is reported once, not once a label; a reset engine reports it again, so that two
+// runs in one process log alike.
+TEST_F(LabelTest, MissingFontIsLoggedOnceUntilTheEngineIsReset) {
+    std::vector<std::string> lines;
+    setLogHook([&](std::string_view l) { lines.emplace_back(l); });
+    auto count = [&] {
+        Label::createWithTTF("あ", "FONTS/NotThere.ttf", 20);
+        Label::createWithTTF("い", "FONTS/NotThere.ttf", 30);
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("FONTS/NotThere.ttf") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(count(), 1);
+    Director::shared().reset();
+    EXPECT_EQ(count(), 2);
+    setLogHook(nullptr);
 }
 
 TEST_F(LabelTest, FontFileFoundIsMeasuredByItsOwnAdvances) {
