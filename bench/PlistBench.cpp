@@ -1,5 +1,6 @@
-// Reading a screenplay: the bare XML parse of the bytes against our parse into Values. The second
-// should stay within reach of the first (it adds only the Value strings).
+// Reading a screenplay: the bare XML parse of the bytes (a document tree, no Values) against our
+// read into Values. A screenplay is a plain array of strings, which is read without a tree; the
+// goal is at least 80 % of the bare parse's speed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
