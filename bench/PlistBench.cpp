@@ -104,6 +104,51 @@ void BM_PropertyListReadVersusBareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_PropertyListReadVersusBareParse)->UseManualTime();
 
+// A sprite sheet: dicts of short strings, integers and bools, read through the document tree.
+const std::string& sheetBytes() {
+    static const std::string bytes = [] {
+        eng::ValueMap frames;
+        for (int i = 0; i < 2000; ++i) {
+            eng::ValueMap frame;
+            frame.set("frame", eng::Value("{{" + std::to_string(i % 40 * 32) + "," +
+                                          std::to_string(i / 40 * 32) + "},{32,32}}"));
+            frame.set("offset", eng::Value("{0,0}"));
+            frame.set("rotated", eng::Value(i % 3 == 0));
+            frame.set("sourceColorRect", eng::Value("{{0,0},{32,32}}"));
+            frame.set("sourceSize", eng::Value("{32,32}"));
+            frames.set("Zefina_" + std::to_string(i) + "_basic.png", eng::Value(std::move(frame)));
+        }
+        eng::ValueMap root;
+        root.set("frames", eng::Value(std::move(frames)));
+        root.set("metadata", eng::Value(eng::ValueMap{{"format", eng::Value(2)},
+                                                      {"textureFileName", eng::Value("a.png")}}));
+        return eng::PropertyList::writeToString(root);
+    }();
+    return bytes;
+}
+
+void BM_PugixmlParseSheet(benchmark::State& state) {
+    const std::string& bytes = sheetBytes();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(result.status);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PugixmlParseSheet);
+
+void BM_PropertyListReadSheet(benchmark::State& state) {
+    const std::string& bytes = sheetBytes();
+    for (auto _ : state) {
+        eng::ValueMap sheet = eng::PropertyList::readValueMapFromBytes(bytes, "sheet");
+        if (sheet.size() != 2) state.SkipWithError("sheet did not read back whole");
+        benchmark::DoNotOptimize(sheet.begin());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PropertyListReadSheet);
+
 void BM_PropertyListWriteScreenplay(benchmark::State& state) {
     const std::string& bytes = screenplayBytes();
     eng::ValueVector lines = eng::PropertyList::readValueVectorFromBytes(bytes, "screenplay");
