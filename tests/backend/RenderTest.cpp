@@ -116,6 +116,13 @@ RefPtr<Sprite> box(Color3B color, float w, float h, Vec2 at) {
 
 class RenderTest : public ::testing::Test {
   protected:
+    // The surface goes with the suite, so that other suites of the program can open their own.
+    static void TearDownTestSuite() {
+        Director::shared().reset();
+        holder().platform.reset();
+        holder().tried = false;
+    }
+
     void SetUp() override {
         Director::shared().reset();
         Director::shared().setDesignResolutionSize(1280, 720, ResolutionPolicy::ShowAll);
@@ -719,6 +726,15 @@ TEST_F(RenderTest, DrawingAnUnchangedScreenAllocatesNothing) {
     const int allocations = counter.count();
     Director::shared().setDisplayStats(false);
     EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(RenderTest, SecondSurfaceIsRefusedWhileOneIsOpen) {
+    std::string error;
+    EXPECT_EQ(SdlPlatform::create(SdlPlatform::Kind::Offscreen, error), nullptr);
+    EXPECT_EQ(error, "a drawing surface is already open in this process");
+    // The open one goes on drawing.
+    run();
+    checkProbes(capture("after_refusal"), {{"background", {640, 360}, {0, 0, 255}}});
 }
 
 TEST(Letterbox, DesignAreaIsShownWholeAndCentred) {

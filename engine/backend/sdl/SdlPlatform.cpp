@@ -134,9 +134,17 @@ struct SdlPlatform::Impl {
     }
 };
 
-SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+namespace {
+// Surfaces open in this process: at most one, since textures and programs keep one GL context's names.
+int g_openSurfaces = 0;
+}  // namespace
+
+SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {
+    ++g_openSurfaces;
+}
 
 SdlPlatform::~SdlPlatform() {
+    --g_openSurfaces;
     // Captures still waiting are answered: never as written.
     for (auto& c : _impl->captures)
         Director::shared().postToMainThread([done = std::move(c.done), path = c.path] {
@@ -159,6 +167,11 @@ bool SdlPlatform::hasDisplay() {
 }
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(Kind kind, std::string& error) {
+    if (g_openSurfaces > 0) {
+        // A second context would take the engine's textures for its own and draw the wrong ones.
+        error = "a drawing surface is already open in this process";
+        return nullptr;
+    }
     // A window is one on a display: SDL would otherwise fall back to drivers that show nothing.
     // SDL_VIDEODRIVER in the environment still has the last word.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, kind == Kind::Offscreen ? "offscreen" : "x11,wayland");

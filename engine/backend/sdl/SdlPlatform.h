@@ -19,11 +19,12 @@ class GlRenderer;
 // One at a time in a process: the engine's textures and programs hold its GL names, which it
 // takes back from them when it goes.
 class SdlPlatform : public HostPlatform {
-public:
+  public:
     enum class Kind { Window, Offscreen };
 
-    // Null, with the reason in `error`, when SDL, the window or the GL context cannot be made.
-    // Offscreen uses SDL's "offscreen" video driver (EGL without a display).
+    // Null, with the reason in `error`, when SDL, the window or the GL context cannot be made, or
+    // while another SdlPlatform lives. Offscreen uses SDL's "offscreen" video driver (EGL without
+    // a display).
     static std::unique_ptr<SdlPlatform> create(Kind kind, std::string& error);
     ~SdlPlatform() override;
 
@@ -48,7 +49,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit SdlPlatform(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> _impl;
 };
