@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
@@ -431,9 +432,10 @@ const char* findTextStop(const char* p, const char* end) {
 // decoded as the document reader decodes it (entities, "\r\n" and a lone "\r" as "\n"), into a new
 // buffer that the long strings then share.
 bool readPlainStringArray(std::string_view bytes, Value& out) {
-    // The decoded text is never longer than the file.
-    BufferHold text(std::string(bytes.size(), '\0'));
-    char* const base = (*text).data();
+    // Made at the first string, so that files of another shape cost nothing here. The decoded text
+    // is never longer than the file.
+    std::optional<BufferHold> text;
+    char* base = nullptr;
     size_t used = 0;
     uint32_t credit = 0;  // references to the text buffer taken but not yet handed to a Value
     constexpr uint32_t kCreditBatch = 1u << 16;
@@ -441,6 +443,10 @@ bool readPlainStringArray(std::string_view bytes, Value& out) {
     Value result{ValueVector()};
     ValueVector& items = result.vector();
     auto onText = [&](const char* p, const char* end) -> const char* {
+        if (!text) {
+            text.emplace(std::string(bytes.size(), '\0'));
+            base = (**text).data();
+        }
         char* const start = base + used;
         char* w = start;
         if (p != end) {
@@ -467,11 +473,11 @@ bool readPlainStringArray(std::string_view bytes, Value& out) {
         const auto n = static_cast<size_t>(w - start);
         if (n > kShortString) {
             if (credit == 0) {
-                (*text).retain(kCreditBatch);
+                (**text).retain(kCreditBatch);
                 credit = kCreditBatch;
             }
             --credit;
-            items.emplace_back(*text, std::string_view(start, n), TextBuffer::Adopt{});
+            items.emplace_back(**text, std::string_view(start, n), TextBuffer::Adopt{});
             used += n;
         } else {
             items.emplace_back(std::string_view(start, n));  // its space is used again
@@ -479,7 +485,7 @@ bool readPlainStringArray(std::string_view bytes, Value& out) {
         return p;
     };
     const bool plain = scanPlainStringArray(PlainCursor{bytes.data(), bytes.data() + bytes.size()}, onText);
-    if (credit > 0) (*text).release(credit);
+    if (credit > 0) (**text).release(credit);
     if (!plain) return false;
     out = std::move(result);
     return true;
