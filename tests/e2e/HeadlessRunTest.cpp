@@ -303,12 +303,14 @@ TEST_F(HeadlessRun, FreshInstallDownloadsThePackageAndStartsTheProloguesLines) {
     EXPECT_EQ(backlog, expected);
 }
 
-TEST_F(HeadlessRun, EpisodeListEntersTheMorningSceneOfTheDownloadedPackage) {
+TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackageIntoCourt) {
     seedInstalledPackage();
-    // Next through the opening lines up to the assistant's first line (the sixth).
+    const std::vector<std::string> lines = screenplayLines(kDemo + "/package/scp_E1C1P1.plist");
+    ASSERT_GE(lines.size(), 3u);
+    // Next on every line but the last, which hands over to the court scene.
     std::vector<std::string> script = {"wait 1", std::string("tap ") + kChapterButton, "wait 1",
                                        std::string("tap ") + kSecondEpisodeRow, "wait 30"};
-    for (int i = 0; i < 5; ++i) {
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
         script.push_back(std::string("tap ") + kNextButton);
         script.push_back("wait 10");
     }
@@ -316,19 +318,22 @@ TEST_F(HeadlessRun, EpisodeListEntersTheMorningSceneOfTheDownloadedPackage) {
 
     EXPECT_TRUE(hasLog(trace, "cell scp_E1C1P1 is touched"));
     EXPECT_TRUE(hasLog(trace, "start episode : filename = scp_E1C1P1.plist"));
-    const auto scenes = sceneChanges(trace);
-    ASSERT_GE(scenes.size(), 2u);
-    EXPECT_EQ(scenes[0], std::make_pair(std::string("Scene"), 0.0)) << "the title, at once";
-    EXPECT_EQ(scenes[1], std::make_pair(std::string("IntermediateScene"), 1.0));
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
                             [](const Json& e) { return isEffect(e, "SE_BTN_Decide.mp3"); }));
-
-    ASSERT_GE(scenes.size(), 3u);
+    // Title, the intermediate scene, the morning, the intermediate scene again, the court.
+    const auto scenes = sceneChanges(trace);
+    ASSERT_EQ(scenes.size(), 5u);
+    EXPECT_EQ(scenes[0], std::make_pair(std::string("Scene"), 0.0)) << "the title, at once";
+    EXPECT_EQ(scenes[1], std::make_pair(std::string("IntermediateScene"), 1.0));
     EXPECT_EQ(scenes[2].first, "MultiLayerScene");
-    EXPECT_EQ(readConfig(writable).at("SCP").asString(), "scp_E1C1P1.plist")
-        << "a listed screenplay is the checkpoint";
+    EXPECT_EQ(scenes[3], std::make_pair(std::string("IntermediateScene"), 1.0));
+    EXPECT_EQ(scenes[4].first, "CourtScene");
+    EXPECT_EQ(readConfig(writable).at("SCP").asString(), "E1C2Deduction.plist")
+        << "the court screenplay is listed too, so it is the latest checkpoint";
     expectEveryFileInThePack(trace);
-    // Hikari's portrait speaks with the female blip, the assistant with the male one.
+
+    // Hikari's portrait speaks with the female blip; the unvoiced narrator of the letter and the
+    // assistant with the male one.
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
                             [](const Json& e) { return isEffect(e, "SE_Message_Female.mp3"); }));
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
@@ -337,6 +342,23 @@ TEST_F(HeadlessRun, EpisodeListEntersTheMorningSceneOfTheDownloadedPackage) {
         return e.value("ev", "") == "music" && e.value("op", "") == "playMusic" &&
                e.value("file", "") == "BGM_Inn.mp3";
     }));
+
+    // Every line of the morning with text went to the backlog, in order.
+    std::vector<std::string> shown;
+    for (const std::string& line : lines)
+        if (!shownText(line).empty()) shown.push_back(shownText(line));
+    const std::vector<std::string> backlog = DataManager::getInstance()->getBacklogVec();
+    ASSERT_GE(backlog.size(), shown.size());
+    EXPECT_EQ(std::vector<std::string>(backlog.end() - static_cast<long>(shown.size()), backlog.end()),
+              shown);
+
+    // The obtained person is announced and saved with the item lists.
+    EXPECT_TRUE(
+        std::any_of(trace.begin(), trace.end(), [](const Json& e) { return isEffect(e, "SE_Obtain.mp3"); }));
+    const eng::ValueMap people = eng::FileUtils::shared().getValueMapFromFile(
+        (writable / "Auto" / "Saved_ItemMapChara.plist").string());
+    ASSERT_TRUE(people.contains("CH_Hikari"));
+    EXPECT_TRUE(people.at("CH_Hikari").asValueMap().at("Obtained").asBool());
 }
 
 TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
