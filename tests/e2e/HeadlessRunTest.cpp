@@ -368,9 +368,11 @@ TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
            "\t<key>SCP</key>\n\t<string>E1C2Deduction.plist</string>\n\t<key>Map</key>\n\t<true/>\n"
            "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
-    // The two opening lines set the stage; then the left, right and centre speakers in turn.
+    const std::vector<std::string> lines = screenplayLines(kDemo + "/package/E1C2Deduction.plist");
+    ASSERT_GE(lines.size(), 3u);
+    // The two opening lines set the stage; Next then goes through every speaker to the last line.
     std::vector<std::string> script = {"wait 1", std::string("tap ") + kContinueButton, "wait 30"};
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
         script.push_back(std::string("tap ") + kNextButton);
         script.push_back("wait 10");
     }
@@ -386,6 +388,8 @@ TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
     EXPECT_FALSE(conf.at("Map").asBool()) << "so early in the story the floor map is locked again";
     expectEveryFileInThePack(trace);
     EXPECT_FALSE(hasLog(trace, "expected a side view"));
+    // Three hearts were set up; the evasion cost one.
+    EXPECT_EQ(DataManager::getInstance()->getHeartCount(), 2);
     // Zefina on the left speaks with the male blip, Hikari in the centre with the female one.
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
                             [](const Json& e) { return isEffect(e, "SE_Message_Male.mp3"); }));
