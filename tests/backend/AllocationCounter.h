@@ -10,4 +10,6 @@ class AllocationCounter {
     AllocationCounter& operator=(const AllocationCounter&) = delete;
 
     int count() const;
+    // False in builds whose allocator cannot be replaced (the address sanitizer's).
+    static bool available();
 };

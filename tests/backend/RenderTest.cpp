@@ -692,6 +692,7 @@ TEST_F(RenderTest, DrawingSurfaceHasTheBitsTheApplicationAskedFor) {
 }
 
 TEST_F(RenderTest, DrawingAnUnchangedScreenAllocatesNothing) {
+    if (!AllocationCounter::available()) GTEST_SKIP() << "allocations are not counted in this build";
     FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA});
     auto tex = quadrantTexture();
     for (int i = 0; i < 50; ++i) {
