@@ -1,6 +1,7 @@
 // The desktop host: runs the game (or the engine demo) in a window, offscreen or headless, with
 // scripted input and a trace for tests and CI. See --help.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,7 @@ eng::HostDefaults hostDefaults() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     const eng::HostDefaults defaults = hostDefaults();
     std::vector<std::string_view> args(argv + 1, argv + argc);
     std::string error;
@@ -147,12 +149,26 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         eng::HostRunner runner(*platform, app, std::move(settings), trace.isOpen() ? &trace : nullptr);
+        const auto videoReady = std::chrono::steady_clock::now();
         if (!runner.launch()) {
             status = kExitFailure;
         } else {
             if (sdl) sdl->applyViewSettings();
-            while (runner.frame()) {
+            const auto launched = std::chrono::steady_clock::now();
+            bool more = runner.frame();
+            if (options.startupTimes) {
+                // Wall time, on stderr only: the trace stays free of it.
+                auto ms = [](auto from, auto to) {
+                    return std::chrono::duration<double, std::milli>(to - from).count();
+                };
+                const auto now = std::chrono::steady_clock::now();
+                std::fprintf(
+                    stderr,
+                    "zefina: start-up from main: drawing ready %.1f ms, game launched %.1f ms, first "
+                    "frame %.1f ms (total %.1f ms)\n",
+                    ms(started, videoReady), ms(videoReady, launched), ms(launched, now), ms(started, now));
             }
+            while (more) more = runner.frame();
             status = runner.exitStatus();
         }
     }

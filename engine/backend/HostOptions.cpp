@@ -124,6 +124,9 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>&
         } else if (flag == "--demo") {
             if (!noValue()) return std::nullopt;
             o.demo = true;
+        } else if (flag == "--startup-times") {
+            if (!noValue()) return std::nullopt;
+            o.startupTimes = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else {
@@ -183,6 +186,7 @@ std::string hostUsage(const HostDefaults& defaults) {
            "  --frames N        run N frames, then quit (with --seconds: whichever comes first);\n"
            "                    --frames 1 starts, draws the first frame and ends\n"
            "  --demo            run the engine demo instead of the game\n"
+           "  --startup-times   say on stderr how long the start went, up to the first frame\n"
            "  --help            show this text\n"
            "\n"
            "Script commands (coordinates in design pixels of 1280 x 720, origin bottom-left;\n"

@@ -26,6 +26,7 @@ struct HostOptions {
     std::optional<double> seconds;
     std::optional<int> frames;  // quit after this many drawn (or, headless, run) frames
     bool demo = false;          // the engine demo instead of the game
+    bool startupTimes = false;  // say on stderr how long start-up took (wall time)
     bool help = false;
 };
 

@@ -61,7 +61,7 @@ TEST(HostOptions, FoldersBecomeAbsoluteWithATrailingSlash) {
 
 TEST(HostOptions, EveryFlagSetsItsField) {
     auto o = parse({"--headless", "--script", "s.txt", "--trace=t.jsonl", "--seconds", "2.5", "--frames",
-                    "30", "--keep-running", "--demo"});
+                    "30", "--keep-running", "--demo", "--startup-times"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->mode, HostMode::Headless);
     EXPECT_EQ(o->scriptFile, "s.txt");
@@ -70,6 +70,7 @@ TEST(HostOptions, EveryFlagSetsItsField) {
     EXPECT_EQ(o->frames, 30);
     EXPECT_TRUE(o->keepRunning);
     EXPECT_TRUE(o->demo);
+    EXPECT_TRUE(o->startupTimes);
     EXPECT_EQ(parse({"--offscreen"})->mode, HostMode::Offscreen);
     EXPECT_TRUE(parse({"--help"})->help);
     EXPECT_TRUE(parse({"-h"})->help);
@@ -107,8 +108,8 @@ TEST(HostOptions, UsageNamesEveryFlag) {
     const std::string usage = hostUsage(kDefaults);
     for (const char* flag :
          {"--data DIR", "--writable DIR", "--headless", "--offscreen", "--script FILE", "--keep-running",
-          "--trace FILE", "--seconds N", "--frames N", "--demo", "--help", "wait SECONDS", "tap X Y",
-          "screenshot FILE", "dump FILE", "quit", "/pack/demo"})
+          "--trace FILE", "--seconds N", "--frames N", "--demo", "--startup-times", "--help", "wait SECONDS",
+          "tap X Y", "screenshot FILE", "dump FILE", "quit", "/pack/demo"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
