@@ -409,7 +409,18 @@ bool writeSheet(const fs::path& outDir, const std::string& plistName, Sheet& she
 
 enum class Eyes { Open, Half, Closed };
 
-Canvas face(int w, int h, Rgba colour, const std::string& name, Eyes eyes, int mouth, int change) {
+// How each expression (basic, happy, angry, sad, scared, surprised, disgusted) sets the brows and
+// the mouth: brow tilt (-1 inner ends down, +1 inner ends up), brow raise in steps, mouth width in
+// eighths of the head.
+struct Mood {
+    int browTilt;
+    int browRaise;
+    int mouthEighths;
+};
+constexpr Mood kMoods[] = {{0, 0, 3}, {0, 1, 5}, {-1, 0, 3}, {1, 0, 2}, {1, 2, 2}, {0, 3, 2}, {-1, 1, 4}};
+
+Canvas face(int w, int h, Rgba colour, const std::string& name, Eyes eyes, int mouth, int change, int mood) {
+    const Mood& m = kMoods[std::clamp(mood, 0, static_cast<int>(std::size(kMoods)) - 1)];
     Canvas c(w, h);
     const Rgba dark = shade(colour, 0.35f);
     const Rgba skin = shade(colour, 1.25f);
@@ -422,11 +433,19 @@ Canvas face(int w, int h, Rgba colour, const std::string& name, Eyes eyes, int m
     const int eyeW = headW / 5, eyeH = headH / 6;
     const int eyeY = headY + headH / 3;
     const int openH = eyes == Eyes::Open ? eyeH : eyes == Eyes::Half ? eyeH / 2 : 3;
+    const int step = std::max(2, eyeH / 4);
     for (int side = 0; side < 2; ++side) {
         const int ex = side == 0 ? headX + headW / 5 : headX + headW - headW / 5 - eyeW;
         c.fill(ex, eyeY + (eyeH - openH) / 2, eyeW, openH, dark);
+        // The brow in three pieces, stepped by the tilt; "inner" is the end towards the nose.
+        const int browY = eyeY - eyeH / 2 - m.browRaise * step;
+        for (int piece = 0; piece < 3; ++piece) {
+            const int inner = side == 0 ? piece : 2 - piece;  // 0 outer .. 2 inner
+            const int y = browY - m.browTilt * (inner - 1) * step;
+            c.fill(ex + piece * eyeW / 3, y, eyeW / 3 + 1, step, dark);
+        }
     }
-    const int mouthW = headW / 3;
+    const int mouthW = headW * m.mouthEighths / 8;
     const int mouthH = 3 + mouth * std::max(2, headH / 25);
     c.fill(headX + (headW - mouthW) / 2, headY + headH * 3 / 4 - mouthH / 2, mouthW, mouthH, dark);
     if (change > 0) c.fill(0, h - h / 30, w * change / 5, h / 30, dark);  // in-between frames show a bar
@@ -436,6 +455,9 @@ Canvas face(int w, int h, Rgba colour, const std::string& name, Eyes eyes, int m
 
 constexpr const char* kExpressions[] = {"basic", "happy", "angry", "sad", "scared", "surprised", "disgusted"};
 constexpr const char* kPoses[] = {"plain", "attack", "damaged", "fake", "proud"};
+// The expression each side-view pose borrows its face from: plain basic, attack angry, damaged sad,
+// fake and proud happy.
+constexpr int kPoseMoods[] = {0, 2, 3, 1, 1};
 
 // A character's front-view portraits: sheet e holds expression e.
 bool writePortraits(const fs::path& outDir, const std::string& name, Rgba colour) {
@@ -445,7 +467,7 @@ bool writePortraits(const fs::path& outDir, const std::string& name, Rgba colour
         Sheet sheet;
         auto add = [&](const std::string& suffix, Eyes eyes, int mouth, int change) {
             sheet.frames.push_back(
-                {base + suffix, face(kW, kH, colour, stem(base + suffix), eyes, mouth, change), {}});
+                {base + suffix, face(kW, kH, colour, stem(base + suffix), eyes, mouth, change, e), {}});
         };
         add("_basic.png", Eyes::Open, 0, 0);
         add("_blink_2.png", Eyes::Half, 0, 0);
@@ -472,7 +494,9 @@ bool writeSideViews(const fs::path& outDir, const std::string& name, Rgba colour
             const std::string base = name + "_side_" + kPoses[s];
             auto add = [&](const std::string& suffix, Eyes eyes, int mouth, int change) {
                 sheet.frames.push_back(
-                    {base + suffix, face(kW, kH, colour, stem(base + suffix), eyes, mouth, change), {}});
+                    {base + suffix,
+                     face(kW, kH, colour, stem(base + suffix), eyes, mouth, change, kPoseMoods[s]),
+                     {}});
             };
             add("_basic.png", Eyes::Open, 0, 0);
             add("_blink1.png", Eyes::Half, 0, 0);
@@ -492,10 +516,12 @@ bool writeSideViews(const fs::path& outDir, const std::string& name, Rgba colour
 bool writeDare(const fs::path& outDir, Rgba colour) {
     constexpr int kW = 200, kH = 200;
     Sheet sheet;
+    int mood = 0;
     auto add = [&](const std::string& n, Eyes eyes, int mouth) {
-        sheet.frames.push_back({n, face(kW, kH, colour, stem(n), eyes, mouth, 0), {}});
+        sheet.frames.push_back({n, face(kW, kH, colour, stem(n), eyes, mouth, 0, mood), {}});
     };
     for (int e = 0; e < 7; ++e) {
+        mood = e;
         const std::string base = e == 0 ? std::string("Dare") : std::string("Dare_") + kExpressions[e];
         add(base + "_basic.png", Eyes::Open, 0);
         add(base + "_blink_2.png", Eyes::Half, 0);
