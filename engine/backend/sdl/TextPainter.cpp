@@ -79,13 +79,34 @@ struct RequestEqual {
     }
 };
 
+// One opened font file (face of a collection). Opening a large Japanese collection costs
+// milliseconds, so every size and outline of it shares the one handle, set to what is drawn next.
+struct Face {
+    TTF_Font* ttf = nullptr;
+    int size = 0, outline = 0;  // what the handle is set to now
+
+    void set(int pixelSize, int outlineWidth) {
+        if (size != pixelSize) TTF_SetFontSize(ttf, pixelSize);
+        if (outline != outlineWidth) TTF_SetFontOutline(ttf, outlineWidth);
+        size = pixelSize;
+        outline = outlineWidth;
+    }
+};
+
 }  // namespace
 
 struct TextPainter::Font {
-    TTF_Font* ttf = nullptr;
+    Face* face = nullptr;
+    int size = 0;
     int outline = 0;
     int ascent = 0;
     std::unordered_map<char32_t, Glyph> glyphs;
+
+    // The shared handle, set to this font's size and outline.
+    TTF_Font* use() {
+        face->set(size, outline);
+        return face->ttf;
+    }
 };
 
 struct TextPainter::Impl {
@@ -96,7 +117,8 @@ struct TextPainter::Impl {
     GLuint atlas = 0;
     int shelfX = 0, shelfY = 0, shelfH = 0;
 
-    // Fonts by file, face, size and outline.
+    // Opened files by file and face index; fonts by file, face, size and outline.
+    std::unordered_map<std::string, std::unique_ptr<Face>> faces;
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
     // What each request was answered with (null: nothing can draw it).
     std::unordered_map<Request, Font*, RequestHash, RequestEqual> requests;
@@ -177,9 +199,9 @@ struct TextPainter::Impl {
 TextPainter::TextPainter() : _impl(std::make_unique<Impl>()) {}
 
 TextPainter::~TextPainter() {
-    for (auto& [key, f] : _impl->fonts)
-        if (f->ttf) TTF_CloseFont(f->ttf);
     _impl->fonts.clear();
+    for (auto& [key, face] : _impl->faces) TTF_CloseFont(face->ttf);
+    _impl->faces.clear();
     if (_impl->ttfReady) TTF_Quit();
     if (_impl->fc) FcConfigDestroy(_impl->fc);
 }
@@ -243,26 +265,37 @@ TextPainter::Font* TextPainter::openFont(const std::string& name, const std::str
     }
     const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxPixelSize);
     outline = std::clamp(outline, 0, size);
-    std::string key =
-        file + '#' + std::to_string(index) + '@' + std::to_string(size) + '/' + std::to_string(outline);
+    const std::string faceKey = file + '#' + std::to_string(index);
+    const std::string key = faceKey + '@' + std::to_string(size) + '/' + std::to_string(outline);
     auto it = m.fonts.find(key);
     if (it != m.fonts.end()) return it->second.get();
 
-    TTF_Font* ttf = TTF_OpenFontIndex(file.c_str(), size, index);
-    if (!ttf) {
-        if (m.unopenable.insert(file).second)
-            log("font: cannot open \"%s\": %s", file.c_str(), TTF_GetError());
-        if (!resolvedPath.empty() && file == resolvedPath) return font(name, "", pixelSize, outline);
-        return nullptr;
+    Face* face = nullptr;
+    if (auto fit = m.faces.find(faceKey); fit != m.faces.end()) {
+        face = fit->second.get();
+    } else {
+        TTF_Font* ttf = TTF_OpenFontIndex(file.c_str(), size, index);
+        if (!ttf) {
+            if (m.unopenable.insert(file).second)
+                log("font: cannot open \"%s\": %s", file.c_str(), TTF_GetError());
+            if (!resolvedPath.empty() && file == resolvedPath) return font(name, "", pixelSize, outline);
+            return nullptr;
+        }
+        TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
+        auto opened = std::make_unique<Face>();
+        opened->ttf = ttf;
+        opened->size = size;
+        face = opened.get();
+        m.faces[faceKey] = std::move(opened);
     }
-    TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
     auto f = std::make_unique<Font>();
-    f->ttf = ttf;
+    f->face = face;
+    f->size = size;
     f->outline = outline;
     // The face's own ascent: with an outline set the font reports it grown by the outline on both
     // sides, which would put outlines and glows twice their width above the letters they surround.
-    f->ascent = TTF_FontAscent(ttf);
-    if (outline > 0) TTF_SetFontOutline(ttf, outline);
+    face->set(size, 0);
+    f->ascent = TTF_FontAscent(face->ttf);
     Font* out = f.get();
     m.fonts[key] = std::move(f);
     return out;
@@ -276,12 +309,13 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
     Glyph g;
     g.texture = m.atlas;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (cp > 0x10FFFF || !TTF_GlyphIsProvided32(f.ttf, uint32_t(cp)) ||
-        TTF_GlyphMetrics32(f.ttf, uint32_t(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) {
+    TTF_Font* ttf = f.use();
+    if (cp > 0x10FFFF || !TTF_GlyphIsProvided32(ttf, uint32_t(cp)) ||
+        TTF_GlyphMetrics32(ttf, uint32_t(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) {
         f.glyphs[cp] = g;  // blank: nothing to draw
         return &f.glyphs[cp];
     }
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(f.ttf, uint32_t(cp), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(ttf, uint32_t(cp), SDL_Color{255, 255, 255, 255});
     if (s && s->w > 0 && s->h > 0) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A bytes
         int x = 0, y = 0;
@@ -414,7 +448,7 @@ void TextPainter::drawOverlayText(std::string_view utf8, Vec2 baseline, float si
             const Glyph* g = glyph(*f, cp);
             if (g) drawGlyph(*g, Affine(), pen, color);
             int minx, maxx, miny, maxy, adv = 0;
-            TTF_GlyphMetrics32(fill->ttf, uint32_t(cp), &minx, &maxx, &miny, &maxy, &adv);
+            TTF_GlyphMetrics32(fill->use(), uint32_t(cp), &minx, &maxx, &miny, &maxy, &adv);
             pen.x += float(adv);
         }
     }
