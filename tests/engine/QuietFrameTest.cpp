@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
@@ -20,7 +21,10 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItemSprite.h"
+#include "engine/widgets/ProgressBar.h"
 #include "engine/widgets/ScrollView.h"
+#include "engine/widgets/Slider.h"
+#include "engine/widgets/TableView.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZEFINA_COUNT_ALLOCATIONS 0
@@ -133,9 +137,23 @@ RefPtr<Sprite> box(float w, float h, Color3B colour) {
     return s;
 }
 
+// Rows of a list that is built once and then only shown.
+class Rows : public TableViewDataSource {
+  public:
+    Size tableCellSizeForIndex(TableView*, size_t) override { return Size(300, 50); }
+    RefPtr<TableViewCell> tableCellAtIndex(TableView* table, size_t) override {
+        auto cell = TableViewCell::create();
+        cell->addChild(box(300, 48, Color3B::BLUE));
+        return cell;
+    }
+    size_t numberOfCellsInTableView(TableView*) override { return 30; }
+};
+
 // A still play screen: background, portraits, a message box with typed text, a menu of buttons, a
-// scrolling list with a menu inside and a full-screen touch listener.
+// scrolling list with a menu inside, a list of rows, a volume slider, a loading bar and a
+// full-screen touch listener.
 RefPtr<Scene> stillScreen() {
+    static Rows rows;
     auto scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(20, 20, 40, 255)));
     auto stage = Layer::create();
@@ -168,6 +186,20 @@ RefPtr<Scene> stillScreen() {
     list->setContentSize(Size(300, 560));
     stage->addChild(list, 6);
 
+    auto table = TableView::create(&rows, Size(300, 300));
+    table->setPosition(40, 200);
+    table->reloadData();
+    stage->addChild(table, 6);
+    auto slider = Slider::create(box(400, 20, Color3B::GRAY), box(400, 20, Color3B::GREEN),
+                                 box(30, 30, Color3B::WHITE));
+    slider->setPercent(40);
+    slider->setPosition(640, 600);
+    stage->addChild(slider, 7);
+    auto bar = ProgressBar::create(box(600, 16, Color3B::RED));
+    bar->setPercentage(62.5f);
+    bar->setPosition(640, 40);
+    stage->addChild(bar, 7);
+
     auto blocker = TouchListener::create();
     blocker->onTouchBegan = [](Touch*) { return false; };
     Director::shared().getEventDispatcher().addListenerWithSceneGraphPriority(blocker, scene);
@@ -180,8 +212,12 @@ class QuietFrameTest : public ::testing::Test {
         if (!ZEFINA_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
         Director::shared().reset();
         Director::shared().setAnimationInterval(kFrame);
+        setLogToStderr(false);  // the labels' font is missing on purpose
     }
-    void TearDown() override { Director::shared().reset(); }
+    void TearDown() override {
+        Director::shared().reset();
+        setLogToStderr(true);
+    }
 };
 
 TEST_F(QuietFrameTest, StillSceneTicksAndDrawsWithoutAllocating) {
