@@ -738,6 +738,31 @@ TEST_F(RenderTest, SecondSurfaceIsRefusedWhileOneIsOpen) {
     checkProbes(capture("after_refusal"), {{"background", {640, 360}, {0, 0, 255}}});
 }
 
+TEST_F(RenderTest, EnlargedWhiteLetterNeverDarkensALightGround) {
+    // Filtering at a letter's edge reads the atlas around it: white without coverage there, so
+    // white text over a light ground only ever lightens it (no dark fringe).
+    FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA});
+    _scene->removeAllChildren();
+    _scene->addChild(LayerColor::create(Color4B(200, 200, 200, 255)));
+    auto label = Label::createWithTTF("永遠", "FONTS/GenShinGothic-P-Medium.ttf", 40);
+    ASSERT_TRUE(label);
+    label->setScale(3.3f);
+    label->setRotation(7);
+    label->setPosition(640, 360);
+    _scene->addChild(label);
+    run();
+    Image img = capture("enlarged_letter");
+    int darker = 0, white = 0;
+    for (int y = 200; y < 520; ++y)
+        for (int x = 440; x < 840; ++x) {
+            Rgba p = at(img, float(x), float(y));
+            darker += p.r < 197 || p.g < 197 || p.b < 197;
+            white += p.r > 250;
+        }
+    EXPECT_GT(white, 2000) << "the letters are there";
+    EXPECT_EQ(darker, 0);
+}
+
 TEST(Letterbox, DesignAreaIsShownWholeAndCentred) {
     struct Case {
         int w, h;

@@ -21,11 +21,11 @@ namespace eng {
 namespace {
 
 // The glyph atlas: one luminance-alpha texture (white, the letters' coverage in alpha: half the
-// memory of RGBA and the same colours through every program), filled shelf by shelf.
+// memory of RGBA and the same colours through every program), filled shelf by shelf. It is never
+// cleared as a whole: each glyph goes up with a border of white without coverage around it, which
+// is all that filtering at its edges ever reads, so the rest stays untouched (and unpaid for).
 constexpr int kAtlasSize = 2048;
-// The atlas is cleared this many rows at a time, so that clearing needs no picture of its size.
-constexpr int kClearRows = 64;
-constexpr int kAtlasPadding = 1;
+constexpr int kGlyphBorder = 1;
 // Sizes are rasterised in whole pixels; a size beyond this is drawn scaled from it.
 constexpr int kMaxPixelSize = 256;
 // The glow: a wide soft outline in the glow colour, at this share of its opacity.
@@ -136,12 +136,6 @@ struct TextPainter::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, kAtlasSize, kAtlasSize, 0, GL_LUMINANCE_ALPHA,
                      GL_UNSIGNED_BYTE, nullptr);
-        // Cleared to white without coverage: the padding between glyphs is sampled at their edges.
-        std::vector<uint8_t> clear(size_t(kAtlasSize) * kClearRows * 2, 0);
-        for (size_t i = 0; i < clear.size(); i += 2) clear[i] = 255;
-        for (int y = 0; y < kAtlasSize; y += kClearRows)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kAtlasSize, std::min(kClearRows, kAtlasSize - y),
-                            GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, clear.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -150,19 +144,19 @@ struct TextPainter::Impl {
         for (auto& [key, f] : fonts) f->glyphs.clear();
     }
 
-    // A place for w x h pixels; false when the atlas is full.
+    // A place for a w x h cell (glyph and border); false when the atlas is full.
     bool allocate(int w, int h, int& x, int& y) {
-        if (w + kAtlasPadding > kAtlasSize || h + kAtlasPadding > kAtlasSize) return false;
-        if (shelfX + w + kAtlasPadding > kAtlasSize) {
+        if (w > kAtlasSize || h > kAtlasSize) return false;
+        if (shelfX + w > kAtlasSize) {
             shelfY += shelfH;
             shelfX = 0;
             shelfH = 0;
         }
-        if (shelfY + h + kAtlasPadding > kAtlasSize) return false;
+        if (shelfY + h > kAtlasSize) return false;
         x = shelfX;
         y = shelfY;
-        shelfX += w + kAtlasPadding;
-        shelfH = std::max(shelfH, h + kAtlasPadding);
+        shelfX += w;
+        shelfH = std::max(shelfH, h);
         return true;
     }
 
@@ -319,26 +313,29 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
     if (s && s->w > 0 && s->h > 0) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A bytes
         int x = 0, y = 0;
-        if (rgba && !m.allocate(rgba->w, rgba->h, x, y)) {
+        const int cellW = rgba ? rgba->w + 2 * kGlyphBorder : 0,
+                  cellH = rgba ? rgba->h + 2 * kGlyphBorder : 0;
+        if (rgba && !m.allocate(cellW, cellH, x, y)) {
             // Full: start again. Glyphs already batched this frame go out first.
             m.renderer->flush();
             m.resetAtlas();
-            m.allocate(rgba->w, rgba->h, x, y);
+            m.allocate(cellW, cellH, x, y);
         }
         if (rgba) {
             glBindTexture(GL_TEXTURE_2D, m.atlas);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            std::vector<uint8_t> rows(size_t(rgba->w) * size_t(rgba->h) * 2);
+            // White everywhere, the coverage inside the border.
+            std::vector<uint8_t> cell(size_t(cellW) * size_t(cellH) * 2, 0);
+            for (size_t i = 0; i < cell.size(); i += 2) cell[i] = 255;
             for (int r = 0; r < rgba->h; ++r) {
                 const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + r * rgba->pitch;
-                uint8_t* dst = &rows[size_t(r) * size_t(rgba->w) * 2];
-                for (int c = 0; c < rgba->w; ++c) {
-                    dst[c * 2 + 0] = 255;
-                    dst[c * 2 + 1] = src[c * 4 + 3];
-                }
+                uint8_t* dst = &cell[(size_t(r + kGlyphBorder) * size_t(cellW) + kGlyphBorder) * 2];
+                for (int c = 0; c < rgba->w; ++c) dst[c * 2 + 1] = src[c * 4 + 3];
             }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                            rows.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cellW, cellH, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                            cell.data());
+            x += kGlyphBorder;
+            y += kGlyphBorder;
             g.u0 = float(x) / kAtlasSize;
             g.v0 = float(y) / kAtlasSize;
             g.u1 = float(x + rgba->w) / kAtlasSize;
