@@ -168,6 +168,8 @@ struct TextPainter::Impl {
         auto it = fallbacks.find(kind);
         if (it != fallbacks.end()) return it->second;
         std::pair<std::string, int> found{"", 0};
+        // The installed fonts are read only when a stand-in is first needed (milliseconds at start).
+        if (!fc) fc = FcInitLoadConfigAndFonts();
         if (fc) {
             FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>((kind + ":lang=ja").c_str()));
             FcConfigSubstitute(fc, pat, FcMatchPattern);
@@ -209,7 +211,6 @@ bool TextPainter::init(GlRenderer& renderer, std::string& error) {
         }
         _impl->ttfReady = true;
     }
-    if (!_impl->fc) _impl->fc = FcInitLoadConfigAndFonts();
     _impl->resetAtlas();
     return true;
 }
