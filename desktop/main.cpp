@@ -162,11 +162,16 @@ int main(int argc, char** argv) {
                     return std::chrono::duration<double, std::milli>(to - from).count();
                 };
                 const auto now = std::chrono::steady_clock::now();
+                // The first frame's wall-clock time too, so that a caller can measure from the exec.
+                const double epoch =
+                    std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                        .count();
                 std::fprintf(
                     stderr,
                     "zefina: start-up from main: drawing ready %.1f ms, game launched %.1f ms, first "
-                    "frame %.1f ms (total %.1f ms)\n",
-                    ms(started, videoReady), ms(videoReady, launched), ms(launched, now), ms(started, now));
+                    "frame %.1f ms (total %.1f ms, first frame at %.6f s of the epoch)\n",
+                    ms(started, videoReady), ms(videoReady, launched), ms(launched, now), ms(started, now),
+                    epoch);
             }
             while (more) more = runner.frame();
             status = runner.exitStatus();

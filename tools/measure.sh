@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process measurements of the desktop host, offscreen (Mesa's software GL when there is no GPU):
-#   - start to first frame: the process from exec to exit with --frames 1 (start, draw the first
-#     frame, end), median and best of RUNS runs, file cache warm; hyperfine's view as well when it
-#     is installed. Goal: 75 ms.
+#   - exec to first frame: from just before the exec to the moment the host has drawn its first
+#     frame (--frames 1 --startup-times reports that moment), median and best of RUNS runs, file
+#     cache warm; the whole process (exit included) beside it, and hyperfine's view of the whole
+#     process when it is installed. Goal: 75 ms.
 #   - peak memory: "Maximum resident set size" of /usr/bin/time -v over 60 frames, with the
 #     installed Japanese font loaded (the run's trace must show the font stand-in), and again over
 #     900 frames (30 s of game time), which must not be more. Goal: 64 MB.
@@ -45,24 +46,27 @@ fresh_writable() {
 
 now_us() { echo $(($(date +%s%N) / 1000)); }
 
-# Prints the median and the best of $runs timed runs of the host with the given arguments.
+# Prints, over $runs runs: the median and the best time from the exec to the first frame drawn (the
+# host says when, with --startup-times), and the median of the whole process (exit included).
 time_first_frame() {
-    local samples=()
+    local first=() whole=()
     for _ in 1 2 3; do # warm-up: file cache, font cache
         fresh_writable
         "$host" --writable "$work/w" "$@" --frames 1 >/dev/null 2>&1
     done
     for ((i = 0; i < runs; i++)); do
         fresh_writable
-        local t0 t1
-        t0=$(now_us)
-        "$host" --writable "$work/w" "$@" --frames 1 >/dev/null 2>&1
-        t1=$(now_us)
-        samples+=($((t1 - t0)))
+        local t0 t1 at
+        t0=$(date +%s%N)
+        "$host" --writable "$work/w" "$@" --frames 1 --startup-times >/dev/null 2>"$work/start.txt"
+        t1=$(date +%s%N)
+        at=$(sed -n 's/.*first frame at \([0-9.]*\) s of the epoch.*/\1/p' "$work/start.txt")
+        first+=("$(awk -v at="$at" -v t0="$t0" 'BEGIN { printf "%d", (at - t0 / 1e9) * 1e6 }')")
+        whole+=($(((t1 - t0) / 1000)))
     done
-    printf '%s\n' "${samples[@]}" | sort -n | awk '{a[NR] = $1} END {
-        m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
-        printf "%.1f %.1f\n", m / 1000, a[1] / 1000 }'
+    median() { sort -n | awk '{a[NR] = $1} END { printf "%.1f", ((NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2) / 1000 }'; }
+    best() { sort -n | head -1 | awk '{ printf "%.1f", $1 / 1000 }'; }
+    echo "$(printf '%s\n' "${first[@]}" | median) $(printf '%s\n' "${first[@]}" | best) $(printf '%s\n' "${whole[@]}" | median)"
 }
 
 # Peak resident memory in MB of a run of FRAMES frames, and whether the Japanese stand-in font was
@@ -100,18 +104,19 @@ for what in game demo; do
     args=(--offscreen)
     [ "$what" = demo ] && args+=(--demo)
     if [ "$what" = demo ]; then scene=$(first_scene --demo); else scene=$(first_scene); fi
-    read -r median best < <(time_first_frame "${args[@]}")
+    read -r median best whole < <(time_first_frame "${args[@]}")
     read -r mb font < <(peak_memory 60 "${args[@]}")
     read -r long _ < <(peak_memory 900 "${args[@]}")
     echo "$what (first scene: $scene)"
-    echo "  start to first frame: median $median ms, best $best ms over $runs runs ($(verdict "$median" $start_goal_ms), $start_goal_ms ms)"
+    echo "  exec to first frame:  median $median ms, best $best ms over $runs runs ($(verdict "$median" $start_goal_ms), $start_goal_ms ms)"
+    echo "  whole process:        median $whole ms (start, one frame, exit)"
     echo "  peak memory:          $mb MB, Japanese font loaded: $font ($(verdict "$mb" $memory_goal_mb), $memory_goal_mb MB)"
     echo "  after 900 frames:     $long MB (a frame loop that leaks shows here)"
 done
 
-headless=$(time_first_frame --headless)
+read -r median best whole < <(time_first_frame --headless)
 echo
-echo "headless game, start to first frame (no GL): median ${headless% *} ms, best ${headless#* } ms"
+echo "headless game (no GL), exec to first frame: median $median ms, best $best ms; whole process $whole ms"
 
 if command -v hyperfine >/dev/null; then
     echo
