@@ -175,6 +175,21 @@ TEST_F(HostProcessTest, OffscreenScriptScreenshotShowsTheDemo) {
     }
 }
 
+TEST_F(HostProcessTest, WindowPathRunsOnSdlsOffscreenDriverAndCaptures) {
+    // With a display named and SDL told to use its offscreen driver, the host takes its window path:
+    // real-time frame pacing, the mixer (on the silent device) and the window's letter-boxed drawing.
+    const fs::path shot = _dir / "window.png";
+    const fs::path script = file("window.txt", "wait 0.5\nscreenshot " + shot.string() + "\n");
+    HostRun r = host("--demo --script '" + script.string() + "'", true,
+                     "DISPLAY=:97 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("video: window (offscreen)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("running silent"), std::string::npos) << "the mixer opened\n" << r.err;
+    EXPECT_EQ(r.err.find("drawing offscreen"), std::string::npos) << r.err;
+    ASSERT_TRUE(fs::exists(shot)) << r.err;
+    expectDemoScreen(shot);
+}
+
 TEST_F(HostProcessTest, HeadlessScreenshotFailsTheRunAndWritesNothing) {
     const fs::path shot = _dir / "shot.png";
     const fs::path script = file("shot.txt", "wait 0.1\nscreenshot " + shot.string() + "\n");
