@@ -10,11 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/backend/HostRunner.h"
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/sdl/Gl.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
+#include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/GLProgram.h"
@@ -761,6 +763,28 @@ TEST_F(RenderTest, EnlargedWhiteLetterNeverDarkensALightGround) {
         }
     EXPECT_GT(white, 2000) << "the letters are there";
     EXPECT_EQ(darker, 0);
+}
+
+TEST_F(RenderTest, HostFrameOfAStillScreenAllocatesNothing) {
+    if (!AllocationCounter::available()) GTEST_SKIP() << "allocations are not counted in this build";
+    // The whole frame of the host: events, script, clock, drawing.
+    struct StillApp : Application {
+        RefPtr<Scene> scene;
+        bool applicationDidFinishLaunching() override {
+            Director::shared().runWithScene(scene);
+            return true;
+        }
+    } app;
+    _scene->addChild(box(Color3B::RED, 200, 200, {640, 360}));
+    app.scene = _scene;
+    HostRunner::Settings settings;
+    settings.seconds = 100;
+    HostRunner runner(*_gl, app, std::move(settings));
+    ASSERT_TRUE(runner.launch());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(runner.frame());
+    AllocationCounter counter;
+    for (int i = 0; i < 10; ++i) runner.frame();
+    EXPECT_EQ(counter.count(), 0);
 }
 
 TEST(Letterbox, DesignAreaIsShownWholeAndCentred) {
