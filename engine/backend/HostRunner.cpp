@@ -59,9 +59,16 @@ HostRunner::HostRunner(HostPlatform& platform, Application& app, Settings settin
             if (_trace) _trace->event("capture", Fields{{"path", p}, {"ok", ok}});
             if (done) done(ok, p);
         };
+        // Failures are answered by the runner at its next frame: the Director's own queue stands
+        // still in the background, and a screenshot there would wait for ever.
+        if (!Director::shared().isAnimating()) {
+            log("capture: nothing is drawn in the background, \"%s\" not written", path.c_str());
+            _failedCaptures.push_back([report, path] { report(false, path); });
+            return;
+        }
         if (_platform.capture(path, report)) return;
         log("capture: no renderer, \"%s\" not written", path.c_str());
-        Director::shared().postToMainThread([report, path] { report(false, path); });
+        _failedCaptures.push_back([report, path] { report(false, path); });
     });
 }
 
@@ -116,6 +123,11 @@ bool HostRunner::frame() {
     if (_settings.seconds && _hostTime + kTimeEpsilon >= *_settings.seconds) return false;
     if (_settings.frames && _frames >= *_settings.frames) return false;
     _platform.pollEvents(*this);
+    if (!_failedCaptures.empty()) {
+        auto answers = std::move(_failedCaptures);
+        _failedCaptures.clear();
+        for (auto& answer : answers) answer();
+    }
     runScript();
     if (_quit) return false;
     const bool timed = _settings.seconds || _settings.frames;

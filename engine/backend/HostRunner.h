@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -105,6 +106,7 @@ class HostRunner {
     bool _quit = false;
     int _failures = 0;
     const Scene* _lastScene = nullptr;
+    std::vector<std::function<void()>> _failedCaptures;  // answered at the next frame
     std::thread::id _mainThread = std::this_thread::get_id();
     // False once the runner is gone: lines posted from workers are then dropped.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

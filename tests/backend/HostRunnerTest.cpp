@@ -307,6 +307,39 @@ TEST_F(HostRunnerTest, EndsWithTheScriptsLastWaitOrAtTheGivenSeconds) {
     }
 }
 
+// A platform that draws: each drawn frame answers the captures asked for before it.
+class DrawingPlatform : public HostPlatform {
+  public:
+    int drawn = 0;
+    void drawFrame() override {
+        ++drawn;
+        auto waiting = std::move(_waiting);
+        _waiting.clear();
+        for (auto& done : waiting) Director::shared().postToMainThread([done] { done(true, "shot"); });
+    }
+    bool capture(const std::string&, Director::CaptureDone done) override {
+        _waiting.push_back(std::move(done));
+        return true;
+    }
+
+  private:
+    std::vector<Director::CaptureDone> _waiting;
+};
+
+TEST_F(HostRunnerTest, ScreenshotInTheBackgroundFailsInsteadOfWaitingForEver) {
+    TwoScreenApp app;
+    DrawingPlatform platform;
+    HostRunner::Settings s;
+    s.script = script("screenshot a.png\nbackground\nscreenshot b.png\nforeground\nscreenshot c.png\n");
+    s.hasScript = true;
+    s.frames = 300;  // a stalled script would stop here, unfinished
+    HostRunner runner(platform, app, std::move(s));
+    EXPECT_EQ(runner.run(), 1);
+    EXPECT_EQ(runner.getFailures(), 1) << "only the one taken in the background";
+    EXPECT_TRUE(runner.isScriptDone()) << "the script went on to its end";
+    EXPECT_GT(platform.drawn, 0);
+}
+
 TEST(HostScript, BadLinesAreReportedWithFileAndLineNumber) {
     struct Case {
         const char* text;
