@@ -31,7 +31,9 @@ constexpr Row kCommands[] = {
     {"quit", Kind::Quit, Args::None},
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -75,7 +77,8 @@ ScriptParseResult parseScript(std::string_view text, std::string_view fileName) 
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
-        std::string_view raw = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view raw =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
 
@@ -94,34 +97,38 @@ ScriptParseResult parseScript(std::string_view text, std::string_view fileName) 
         const Row* row = nullptr;
         for (const Row& r : kCommands)
             if (w[0] == r.word) row = &r;
-        if (!row) return fail("expected a command (wait, tap, down, move, up, background, foreground, "
-                              "screenshot, dump, quit), found \"" + std::string(w[0]) + "\"");
+        if (!row)
+            return fail(
+                "expected a command (wait, tap, down, move, up, background, foreground, "
+                "screenshot, dump, quit), found \"" +
+                std::string(w[0]) + "\"");
 
         ScriptCommand cmd;
         cmd.kind = row->kind;
         cmd.line = lineNo;
         const std::string word = row->word;
         switch (row->args) {
-        case Args::None:
-            if (w.size() != 1) return fail(word + " takes nothing after it, found \"" + std::string(w[1]) + "\"");
-            break;
-        case Args::Seconds:
-            if (w.size() != 2 || !toNumber(w[1], cmd.seconds) || cmd.seconds < 0)
-                return fail(word + " expects one number of seconds >= 0, found \"" +
-                            std::string(trim(body.substr(w[0].size()))) + "\"");
-            break;
-        case Args::Point: {
-            double x = 0, y = 0;
-            if (w.size() != 3 || !toNumber(w[1], x) || !toNumber(w[2], y))
-                return fail(word + " expects two numbers X Y, found \"" +
-                            std::string(trim(body.substr(w[0].size()))) + "\"");
-            cmd.point = {static_cast<float>(x), static_cast<float>(y)};
-            break;
-        }
-        case Args::File:
-            cmd.file = std::string(trim(body.substr(w[0].size())));
-            if (cmd.file.empty()) return fail(word + " expects a file name, found nothing");
-            break;
+            case Args::None:
+                if (w.size() != 1)
+                    return fail(word + " takes nothing after it, found \"" + std::string(w[1]) + "\"");
+                break;
+            case Args::Seconds:
+                if (w.size() != 2 || !toNumber(w[1], cmd.seconds) || cmd.seconds < 0)
+                    return fail(word + " expects one number of seconds >= 0, found \"" +
+                                std::string(trim(body.substr(w[0].size()))) + "\"");
+                break;
+            case Args::Point: {
+                double x = 0, y = 0;
+                if (w.size() != 3 || !toNumber(w[1], x) || !toNumber(w[2], y))
+                    return fail(word + " expects two numbers X Y, found \"" +
+                                std::string(trim(body.substr(w[0].size()))) + "\"");
+                cmd.point = {static_cast<float>(x), static_cast<float>(y)};
+                break;
+            }
+            case Args::File:
+                cmd.file = std::string(trim(body.substr(w[0].size())));
+                if (cmd.file.empty()) return fail(word + " expects a file name, found nothing");
+                break;
         }
         result.commands.push_back(std::move(cmd));
     }

@@ -8,7 +8,9 @@
 
 namespace eng {
 
-Trace::~Trace() { close(); }
+Trace::~Trace() {
+    close();
+}
 
 bool Trace::open(const std::string& path, std::string& error) {
     close();
@@ -25,7 +27,9 @@ void Trace::close() {
     _file = nullptr;
 }
 
-double Trace::roundTime(double t) { return std::round(t * 1e6) / 1e6; }
+double Trace::roundTime(double t) {
+    return std::round(t * 1e6) / 1e6;
+}
 
 void Trace::event(std::string_view ev, const Fields& fields) {
     eventAt(Director::shared().getTotalTime(), ev, fields);

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -12,7 +11,7 @@ namespace eng {
 // event a line, in the order they happen. Nothing in a line depends on the wall clock, so the
 // same data, script and flags give the same file in headless mode.
 class Trace {
-public:
+  public:
     using Fields = nlohmann::ordered_json;
 
     Trace() = default;
@@ -33,7 +32,7 @@ public:
     // Game time as written: rounded to the microsecond so the text stays short.
     static double roundTime(double t);
 
-private:
+  private:
     std::FILE* _file = nullptr;
     std::string _line;
 };

@@ -10,9 +10,13 @@ namespace {
 using Fields = Trace::Fields;
 
 // Volumes and gains are floats; written rounded so that 0.3 reads as 0.3.
-double tidy(float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; }
+double tidy(float v) {
+    return std::round(static_cast<double>(v) * 1e6) / 1e6;
+}
 
-bool isMusicOp(std::string_view op) { return op.find("Music") != std::string_view::npos; }
+bool isMusicOp(std::string_view op) {
+    return op.find("Music") != std::string_view::npos;
+}
 
 }  // namespace
 

@@ -12,7 +12,7 @@ class Trace;
 // "music" events, effect calls as "sound" events, each with the call's name as "op" and the
 // file the game named.
 class TracingAudioBackend : public AudioBackend {
-public:
+  public:
     TracingAudioBackend(std::unique_ptr<AudioBackend> inner, Trace& trace);
 
     AudioBackend& inner() { return *_inner; }
@@ -36,7 +36,7 @@ public:
     void setEffectsVolume(float volume) override;
     void fileMissing(std::string_view op, const std::string& name) override;
 
-private:
+  private:
     std::unique_ptr<AudioBackend> _inner;
     Trace& _trace;
 };

@@ -24,7 +24,7 @@ struct BlendFunc;
 // Colours reach the shaders already multiplied by the node's displayed opacity, and for
 // premultiplied blending (render targets, premultiplied pictures) premultiplied as well.
 class GlRenderer : public Renderer {
-public:
+  public:
     struct Stats {
         int drawCalls = 0;
         int quads = 0;
@@ -77,7 +77,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> _impl;
     Stats _lastStats;
 };

@@ -25,9 +25,13 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 
-Color4B displayed(const Node& n) { return Color4B(n.getDisplayedColor(), n.getDisplayedOpacity()); }
+Color4B displayed(const Node& n) {
+    return Color4B(n.getDisplayedColor(), n.getDisplayedOpacity());
+}
 
-uint8_t unit(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+uint8_t unit(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
 
 std::vector<uint8_t> decodeBase64(const std::string& text) {
     auto value = [](char c) -> int {
@@ -273,7 +277,8 @@ void NodePainters::paintParticles(ParticleSystem& ps, const Affine& world) {
     BlendFunc blend{uint32_t(c.blendSource), uint32_t(c.blendDestination)};
     // Files made for premultiplied pictures say ONE; ours are straight, so their colour is
     // weighted by alpha instead.
-    if (blend.src == BlendFunc::kOne && tex && !tex->hasPremultipliedAlpha()) blend.src = BlendFunc::kSrcAlpha;
+    if (blend.src == BlendFunc::kOne && tex && !tex->hasPremultipliedAlpha())
+        blend.src = BlendFunc::kSrcAlpha;
     const float opacity = ps.getDisplayedOpacity() / 255.f;
     const Vec2 uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};  // row 0 of the picture at the top
     for (const Particle& p : ps.getParticles()) {
@@ -309,8 +314,9 @@ void NodePainters::paint(Node& node, const Affine& world) {
         for (const auto& sl : slices) {
             if (sl.rect.size.width <= 0 || sl.rect.size.height <= 0) continue;
             const Rect& r = sl.rect;
-            const Vec2 pos[4] = {world.apply({r.getMinX(), r.getMinY()}), world.apply({r.getMaxX(), r.getMinY()}),
-                                 world.apply({r.getMinX(), r.getMaxY()}), world.apply({r.getMaxX(), r.getMaxY()})};
+            const Vec2 pos[4] = {
+                world.apply({r.getMinX(), r.getMinY()}), world.apply({r.getMaxX(), r.getMinY()}),
+                world.apply({r.getMinX(), r.getMaxY()}), world.apply({r.getMaxX(), r.getMaxY()})};
             _r->drawQuad(pos, sl.texCoord, c, tex, s9->getGLProgram(), s9->getBlendFunc());
         }
         return;

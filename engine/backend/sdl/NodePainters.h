@@ -30,7 +30,7 @@ class TextPainter;
 // - Render targets: RenderTexture's begin / visitNode / end draw into a framebuffer on the
 //   texture, and end reads the picture back into the texture's pixels.
 class NodePainters {
-public:
+  public:
     NodePainters();
     ~NodePainters();
 
@@ -49,7 +49,7 @@ public:
 
     TextPainter& text() { return *_text; }
 
-private:
+  private:
     void paintParticles(ParticleSystem& ps, const Affine& world);
     Texture2D* particleTexture(ParticleSystem& ps);
     GridNode* activeGridOf(Node& node);

@@ -13,7 +13,7 @@ namespace eng {
 // not supported by the mixer: effects always play at their own pitch (a pitch other than 1 is
 // logged once). Pan and gain are applied per channel.
 class SdlAudioBackend : public AudioBackend {
-public:
+  public:
     // Null, with the reason, when no audio device can be opened.
     static std::unique_ptr<SdlAudioBackend> create(std::string& error);
     ~SdlAudioBackend() override;
@@ -42,7 +42,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     SdlAudioBackend();
     std::unique_ptr<Impl> _impl;
 };
