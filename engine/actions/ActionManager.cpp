@@ -60,7 +60,11 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
+    // Clearing a target can destroy it, and its destructor removes its actions: the list must not
+    // shrink under this loop.
+    ++_updating;
     for (auto& e : _entries) e.target = nullptr;
+    --_updating;
     _needsCompact = true;
     _pausedTargets.clear();
     compact();
@@ -126,6 +130,11 @@ void ActionManager::update(float dt) {
 
 void ActionManager::compact() {
     if (_updating || !_needsCompact) return;
+    // Dropping an action can drop the last reference to a node, whose destructor comes back here to
+    // remove its own actions. So the dropped actions are released only once the list is whole again.
+    std::vector<RefPtr<Action>> dropped;
+    for (auto& e : _entries)
+        if (!e.target && e.action) dropped.push_back(std::move(e.action));
     std::erase_if(_entries, [](const Entry& e) { return !e.target; });
     _needsCompact = false;
 }

@@ -512,6 +512,32 @@ TEST_F(ActionTest, CallbackRemovingItsTargetOrItsParent) {
     }
 }
 
+// A finished or stopped action may hold the last reference to a node; dropping the action destroys
+// that node, whose destructor comes back to the manager to drop its own actions.
+TEST_F(ActionTest, DroppedActionHoldingTheLastReferenceToANode) {
+    for (const bool viaStop : {false, true}) {
+        SCOPED_TRACE(viaStop ? "stopped" : "finished");
+        int destroyed = 0;
+        RefPtr<Node> held(new CountedNode(&destroyed));
+        // Other nodes' actions on both sides of it in the manager's list.
+        RefPtr<Node> other = Node::create();
+        scene->addChild(other);
+        other->runAction(MoveBy::create(5, {1, 0}));
+        node->runAction(Sequence::create({DelayTime::create(0.05f), CallFunc::create([keep = held] {})}));
+        other->runAction(RotateBy::create(5, 90));
+        held = nullptr;
+        if (viaStop)
+            node->stopAllActions();
+        else
+            tick(3);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(running(), 2u);
+        tick(2);
+        EXPECT_EQ(running(), 2u);
+        other->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, CallbackStoppingAllActionsOfItsTarget) {
     int calls = 0;
     node->runAction(RepeatForever::create(CallFunc::create([&] {
