@@ -52,7 +52,10 @@ void EventLayerZavedaMurder::nextCut() {
                  currentCut + 1);
         return;
     }
-    (this->*cutTable[currentCut])();
+    // Taken out of the table first: GCC's bounds sanitizer misreads a member call made straight
+    // through an indexed table.
+    const auto cut = cutTable[currentCut];
+    (this->*cut)();
     ++currentCut;
 }
 

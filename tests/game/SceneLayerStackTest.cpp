@@ -449,8 +449,9 @@ TEST_F(SceneTest, MentionWindowPopsUpBesideTheDialogueAndGoes) {
     for (const Case c : {Case{0, 112}, Case{1, 1168}}) {
         SCOPED_TRACE(c.side);
         scene->presentMentionWindow(eng::Sprite::createWithTexture(pixels(200, 200)), c.side);
-        eng::Node* window = scene->getChildByName("menWin");
-        ASSERT_NE(window, nullptr);
+        // Held, so that the window can still be asked for its parent after the scene let it go.
+        eng::RefPtr<eng::Node> window = scene->getChildByName("menWin");
+        ASSERT_NE(window.get(), nullptr);
         EXPECT_EQ(window->getPosition(), eng::Vec2(c.x, 496));
         EXPECT_EQ(window->getLocalZOrder(), 5);
         EXPECT_FLOAT_EQ(window->getScale(), 0.1f);
@@ -469,8 +470,8 @@ TEST_F(SceneTest, MentionWindowPopsUpBesideTheDialogueAndGoes) {
 TEST_F(SceneTest, ObtainWindowSlidesInFromTheRightAndOutToTheLeft) {
     MultiLayerScene* scene = runAdventure();
     scene->presentObtainWindow(eng::ValueMap(), 1);
-    eng::Node* window = scene->getChildByName("obWin");
-    ASSERT_NE(window, nullptr);
+    eng::RefPtr<eng::Node> window = scene->getChildByName("obWin");
+    ASSERT_NE(window.get(), nullptr);
     EXPECT_EQ(window->getPosition(), eng::Vec2(1920, 360));
     frames(7);
     EXPECT_EQ(window->getPosition(), eng::Vec2(640, 360));
