@@ -28,6 +28,11 @@ FT_Library library() {
 
 bool g_fontFilesEnabled = true;
 
+FontFace::StandInResolver& standInResolver() {
+    static FontFace::StandInResolver resolver;
+    return resolver;
+}
+
 // Opened faces by path; files FreeType could not read are kept as null, so that they are logged
 // and tried once.
 std::unordered_map<std::string, std::unique_ptr<FontFace>>& faces() {
@@ -54,20 +59,25 @@ bool FontFace::areFontFilesEnabled() {
     return g_fontFilesEnabled;
 }
 
+void FontFace::setStandInResolver(StandInResolver resolver) {
+    standInResolver() = std::move(resolver);
+}
+
 void FontFace::forgetMisses() {
     reportedMissing().clear();
     std::erase_if(faces(), [](const auto& entry) { return entry.second == nullptr; });
 }
 
-FontFace* FontFace::open(const std::string& path) {
+FontFace* FontFace::open(const std::string& path, int faceIndex) {
     auto& cache = faces();
-    auto it = cache.find(path);
+    const std::string key = faceIndex == 0 ? path : path + "#" + std::to_string(faceIndex);
+    auto it = cache.find(key);
     if (it != cache.end()) return it->second.get();
 
     std::unique_ptr<FontFace> face;
     FT_Library lib = library();
     FT_Face ft = nullptr;
-    if (lib && FT_New_Face(lib, path.c_str(), 0, &ft) == 0) {
+    if (lib && FT_New_Face(lib, path.c_str(), FT_Long(faceIndex), &ft) == 0) {
         face.reset(new FontFace());
         face->_path = path;
         face->_face = ft;
@@ -76,17 +86,27 @@ FontFace* FontFace::open(const std::string& path) {
             path.c_str());
     }
     FontFace* raw = face.get();
-    cache.emplace(path, std::move(face));
+    cache.emplace(key, std::move(face));
     return raw;
 }
 
 FontFace* FontFace::forFontFile(const std::string& fontFile, std::string* resolvedPath) {
     std::string path = fontFile.empty() ? std::string() : FileUtils::shared().fullPathForFilename(fontFile);
-    if (path.empty() && !fontFile.empty() && reportedMissing().insert(fontFile).second)
-        log("font: \"%s\" not found; text in it is measured with fixed advances", fontFile.c_str());
     if (resolvedPath) *resolvedPath = path;
-    if (path.empty() || !g_fontFilesEnabled) return nullptr;
-    return open(path);
+    if (!path.empty()) return g_fontFilesEnabled ? open(path) : nullptr;
+    if (fontFile.empty()) return nullptr;
+    int index = 0;
+    const std::string standIn =
+        g_fontFilesEnabled && standInResolver() ? standInResolver()(fontFile, &index) : std::string();
+    if (reportedMissing().insert(fontFile).second) {
+        if (standIn.empty())
+            log("font: \"%s\" not found; text in it is measured with fixed advances", fontFile.c_str());
+        else
+            log("font: \"%s\" not found; text in it is measured in \"%s\"", fontFile.c_str(),
+                standIn.c_str());
+    }
+    if (standIn.empty()) return nullptr;
+    return open(standIn, index);
 }
 
 FontFace::~FontFace() {

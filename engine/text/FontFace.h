@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,11 +20,18 @@ class FontFace {
         float lineHeight = 0;  // baseline to baseline
     };
 
-    // The face of a resolved font file; null when FreeType cannot read it (logged once a file).
-    static FontFace* open(const std::string& path);
-    // Resolves a font file name through FileUtils and opens it. Null when font files are off, the
-    // file is not found (logged once a name) or cannot be read; `resolvedPath` gets the path
-    // found, or "".
+    // The face of a resolved font file (and face index, for collections); null when FreeType cannot
+    // read it (logged once a file).
+    static FontFace* open(const std::string& path, int faceIndex = 0);
+    // Where text in a font file that is not found is drawn instead: a drawing backend that stands an
+    // installed font in for a missing one says which, so that text is measured in the same font it is
+    // drawn in. Answers the stand-in's path ("" for none) and sets its face index.
+    using StandInResolver = std::function<std::string(const std::string& fontFile, int* faceIndex)>;
+    static void setStandInResolver(StandInResolver resolver);
+    // Resolves a font file name through FileUtils and opens it. A file that is not found (logged
+    // once a name) is measured in the stand-in, when one is set. Null when font files are off or
+    // nothing can be read; `resolvedPath` gets the path found in the data, or "" (a stand-in is not
+    // a path found).
     static FontFace* forFontFile(const std::string& fontFile, std::string* resolvedPath);
     // Whether font files are used for measuring at all. When off, every label measures with the
     // fixed-advance model (see TextLayout), as when no font file is found.

@@ -27,6 +27,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/FontFace.h"
 #include "engine/widgets/GridNode.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ProgressBar.h"
@@ -577,6 +578,24 @@ TEST_F(RenderTest, StandInFontIsAnnouncedOncePerMissingFontName) {
         for (const auto& l : lines) announced += l.rfind(line, 0) == 0;
         EXPECT_EQ(announced, 1) << font;
     }
+}
+
+// Text in a missing font is measured in the installed font that draws it: Latin letters in it keep
+// their own widths instead of the fixed advances used when there is no font at all.
+TEST_F(RenderTest, TextInAMissingFontIsMeasuredInItsStandIn) {
+    FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA});
+    const char* font = "FONTS/MeasuredStandInGothic.ttf";
+    std::string found = "x";
+    FontFace* face = FontFace::forFontFile(font, &found);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(found, "");  // the stand-in is not a file of the data
+    const float size = 40;
+    float expected = 0;
+    for (char32_t c : U"Line") expected += face->advance(c, size);
+    auto l = Label::createWithTTF("Line", font, size);
+    ASSERT_TRUE(l);
+    EXPECT_NEAR(l->getContentSize().width, expected, 1.0f);
+    EXPECT_LT(l->getContentSize().width, 4 * size * 0.9f);
 }
 
 TEST_F(RenderTest, SpritesOfOnePictureInARowGoOutInOneDrawCall) {

@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/GLProgram.h"
 #include "engine/scene/Label.h"
+#include "engine/text/FontFace.h"
 #include "engine/text/Unicode.h"
 
 namespace eng {
@@ -195,6 +196,7 @@ struct TextPainter::Impl {
 TextPainter::TextPainter() : _impl(std::make_unique<Impl>()) {}
 
 TextPainter::~TextPainter() {
+    FontFace::setStandInResolver(nullptr);
     _impl->fonts.clear();
     for (auto& [key, face] : _impl->faces) TTF_CloseFont(face->ttf);
     _impl->faces.clear();
@@ -212,6 +214,10 @@ bool TextPainter::init(GlRenderer& renderer, std::string& error) {
         _impl->ttfReady = true;
     }
     _impl->resetAtlas();
+    // Text in a missing font is measured in the installed font that draws it, so that letters
+    // stand where their glyphs are drawn.
+    FontFace::setStandInResolver(
+        [this](const std::string& name, int* faceIndex) { return fallbackFor(name, faceIndex); });
     return true;
 }
 
