@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace eng {
@@ -11,6 +12,12 @@ LogHook& hook() {
     return h;
 }
 bool g_toStderr = true;
+// Lines may come from worker threads (downloads); they go out whole and one at a time. Recursive,
+// so that a hook may log.
+std::recursive_mutex& logMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
 }  // namespace
 
 void log(const char* format, ...) {
@@ -32,11 +39,18 @@ void log(const char* format, ...) {
         line.resize(static_cast<size_t>(n));
     }
     va_end(copy);
+    std::lock_guard lock(logMutex());
     if (g_toStderr) std::fprintf(stderr, "%s\n", line.c_str());
     if (hook()) hook()(line);
 }
 
-void setLogHook(LogHook h) { hook() = std::move(h); }
-void setLogToStderr(bool on) { g_toStderr = on; }
+void setLogHook(LogHook h) {
+    std::lock_guard lock(logMutex());
+    hook() = std::move(h);
+}
+void setLogToStderr(bool on) {
+    std::lock_guard lock(logMutex());
+    g_toStderr = on;
+}
 
 }  // namespace eng
