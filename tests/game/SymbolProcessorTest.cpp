@@ -5,6 +5,7 @@
 #include "TextEngineTestSupport.h"
 #include "engine/cache/SpriteFrameCache.h"
 #include "engine/cache/TextureCache.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "game/hud/InterfaceLayer.h"
 #include "game/stage/Character.h"
@@ -542,6 +543,23 @@ TEST_F(SymbolProcessorTest, PurgeEmptiesTheCachesAndLoadsTheTitleCharactersSheet
     EXPECT_EQ(eng::SpriteFrameCache::shared().getSpriteFrameByName("Zefina_happy_basic.png"), nullptr);
 }
 
+TEST_F(SymbolProcessorTest, RemoveCharacterTextureForCourtRemovesTheSideSheetsByThePortraitCount) {
+    // Zefina's portrait count is 1: side sheets 0 and 1 go, a third is not counted, portraits stay.
+    eng::TextureCache& textures = eng::TextureCache::shared();
+    const std::vector<std::string> keys = {
+        "SIDE_SHEETS/Zefina/Zefina_Side_Set_0.png", "SIDE_SHEETS/Zefina/Zefina_Side_Set_1.png",
+        "SIDE_SHEETS/Zefina/Zefina_Side_Set_2.png", "CHARA_SHEETS/Zefina/Zefina_Set_0.png"};
+    for (const std::string& key : keys)
+        textures.addTexture(eng::Texture2D::createWithPixels(1, 1, std::vector<uint8_t>(4, 255)).get(), key);
+
+    call("RemoveCharacterTexture", "Court|Zefina");
+    EXPECT_EQ(answerCount(), 1u);
+    EXPECT_EQ(textures.getTextureForKey(keys[0]), nullptr);
+    EXPECT_EQ(textures.getTextureForKey(keys[1]), nullptr);
+    EXPECT_NE(textures.getTextureForKey(keys[2]), nullptr);
+    EXPECT_NE(textures.getTextureForKey(keys[3]), nullptr);
+}
+
 TEST_F(SymbolProcessorTest, SheetCountsFromTheirFile) {
     struct Case {
         const char* name;
@@ -648,6 +666,20 @@ TEST_F(SymbolProcessorTest, ConfirmMapFlagWithEveryFlagSetGivesNoAnswerAndStarts
     call("ConfirmMapFlag", "MapFlag_Fixture.plist|scp_Fixture_After.plist");
     step(2.0);
     EXPECT_EQ(answerCount(), 0u);
+}
+
+// A map whose flags were never prepared has no place left to visit, so it counts as done: the
+// command hands over as when every flag is set.
+TEST_F(SymbolProcessorTest, ConfirmMapFlagOnAMapNeverPreparedHandsOver) {
+    ASSERT_FALSE(DataManager::getInstance()->existMapFlag("MapFlag_Fixture.plist"));
+    play({"a<ConfirmMapFlag|MapFlag_Fixture.plist|scp_Fixture_After.plist>b"});
+    step(0.11);
+    EXPECT_TRUE(logged("map flag completed"));
+    step(0.9);
+    EXPECT_EQ(shown(), "a");
+    EXPECT_FALSE(hud.buttonsOn());
+    step(0.5);
+    EXPECT_EQ(shown(), "after");
 }
 
 TEST_F(SymbolProcessorTest, FlagBranchPlaysTheLinesOfTheBranchTheFlagsChoose) {
