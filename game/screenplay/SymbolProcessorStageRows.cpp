@@ -56,6 +56,7 @@ CourtScene* courtScene(const char* word) {
 }  // namespace
 
 void SymbolProcessor::background(std::string order) {
+    eng::log("symbol processor : background");
     GraphicLayer* stage = adventureStage("Background");
     if (!stage) {
         callToDelegate(ContinueTyping);
@@ -70,6 +71,7 @@ void SymbolProcessor::background(std::string order) {
 }
 
 void SymbolProcessor::character(std::string order) {
+    eng::log("symbol processor : character");
     const std::vector<std::string> fields = getSplit(order, "|");
     const std::string name = getField(fields, 0);
     const std::string expression = getField(fields, 1);
@@ -84,11 +86,13 @@ void SymbolProcessor::character(std::string order) {
 }
 
 void SymbolProcessor::visibleCharacter(std::string order) {
+    eng::log("symbol processor : visible character");
     if (GraphicLayer* stage = adventureStage("VisibleCharacter")) stage->visibleCharacter(order == "ON");
     callToDelegate(ContinueTyping);
 }
 
 void SymbolProcessor::mentionWindow(std::string order) {
+    eng::log("symbol processor : mentionWindow");
     const std::vector<std::string> fields = getSplit(order, "|");
     const std::string picture = getField(fields, 0);
     if (MultiLayerScene* scene = playScene("MentionWindow")) {
@@ -103,6 +107,7 @@ void SymbolProcessor::mentionWindow(std::string order) {
 }
 
 void SymbolProcessor::obtainWindow(std::string order) {
+    eng::log("symbol processor : obtainWindow");
     const std::vector<std::string> fields = getSplit(order, "|");
     const int type = getItemListTypeFromStr(getField(fields, 1));
     const std::string key = getField(fields, 2);
@@ -125,6 +130,7 @@ void SymbolProcessor::obtainWindow(std::string order) {
 }
 
 void SymbolProcessor::issue(std::string order) {
+    eng::log("symbol processor : issue");
     const std::vector<std::string> fields = getSplit(order, "|");
     if (CourtScene* scene = courtScene("Issue")) {
         if (getField(fields, 0) == "ADD")
@@ -136,6 +142,7 @@ void SymbolProcessor::issue(std::string order) {
 }
 
 void SymbolProcessor::splash(std::string order) {
+    eng::log("symbol processor : splash");
     if (MultiLayerScene* scene = playScene("Splash")) {
         if (order == "REMOVE")
             scene->removeSplash();
@@ -146,6 +153,7 @@ void SymbolProcessor::splash(std::string order) {
 }
 
 void SymbolProcessor::graySplash(std::string order) {
+    eng::log("symbol processor : gray splash");
     if (MultiLayerScene* scene = playScene("GraySplash")) {
         if (order == "REMOVE")
             scene->removeSplash();
@@ -156,6 +164,7 @@ void SymbolProcessor::graySplash(std::string order) {
 }
 
 void SymbolProcessor::invertSplash(std::string order) {
+    eng::log("symbol processor : invert splash");
     if (MultiLayerScene* scene = playScene("InvertSplash")) {
         if (order == "REMOVE")
             scene->removeSplash();
@@ -172,6 +181,7 @@ void SymbolProcessor::captureSplash(std::string order) {
 }
 
 void SymbolProcessor::changeSplash(std::string order) {
+    eng::log("symbol processor : change splash");
     const std::vector<std::string> fields = getSplit(order, "|");
     if (MultiLayerScene* scene = playScene("ChangeSplash")) {
         if (getField(fields, 0) == "GRAY")
@@ -188,17 +198,20 @@ void SymbolProcessor::fadeOutSplash(std::string order) {
 }
 
 void SymbolProcessor::riviziSplash(std::string order) {
+    eng::log("symbol processor : orchid splash");
     if (MultiLayerScene* scene = playScene("RiviziSplash")) scene->setRiviziSplash(readInt(order));
     callToDelegate(ContinueTyping);
 }
 
 void SymbolProcessor::splashPointer(std::string order) {
+    eng::log("symbol processor : splash pointer");
     if (MultiLayerScene* scene = playScene("SplashPointer"))
         scene->pointerForSplash(getPositionFromStr(order));
     callToDelegate(ContinueTyping);
 }
 
 void SymbolProcessor::nowLoading(std::string order) {
+    eng::log("symbol processor : now loading");
     if (MultiLayerScene* scene = playScene("NowLoading")) {
         if (order == "START")
             scene->startNowLoading();
@@ -209,11 +222,13 @@ void SymbolProcessor::nowLoading(std::string order) {
 }
 
 void SymbolProcessor::progressBar(std::string order) {
+    eng::log("symbol processor : progress bar");
     if (MultiLayerScene* scene = playScene("ProgressBar")) scene->progressBar(float(readDouble(order)));
     callToDelegate(ContinueTyping);
 }
 
 void SymbolProcessor::replaceSceneCourt(std::string order) {
+    eng::log("symbol processor : replace scene court");
     callToDelegate(EndScreenplay);
     if (InterfaceLayer* layer = InterfaceLayer::getRunningInterfaceLayer()) layer->btnEnable(false);
     const std::vector<std::string> fields = getSplit(order, "|");
@@ -223,6 +238,7 @@ void SymbolProcessor::replaceSceneCourt(std::string order) {
 }
 
 void SymbolProcessor::nextCutZavedaMurder(std::string order) {
+    eng::log("symbol processor : nextCutZavedaMurder");
     EventLayerZavedaMurder* cuts = EventScene::getEventLayer(eng::Director::shared().getRunningScene());
     if (!cuts) {
         eng::log("NextCutZavedaMurder: expected the prologue's cut-scene layer, found none; nothing played");

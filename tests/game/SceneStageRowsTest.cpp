@@ -251,6 +251,53 @@ TEST_F(SceneStageRowsTest, MentionAndObtainWindowsComeAndGo) {
     EXPECT_EQ(answerCodes(), std::vector<int>(3, ContinueTyping));
 }
 
+TEST_F(SceneStageRowsTest, EachStageCommandFirstLogsItsOwnLine) {
+    addFrames({"SP_A.png", "RiviziBG.png"});
+    const struct {
+        const char* word;
+        const char* order;
+        const char* line;  // "" for the words that log no line of their own
+    } cases[] = {
+        {"Background", "BG_Lobby.png", "symbol processor : background"},
+        {"Character", "Taeko|Basic", "symbol processor : character"},
+        {"VisibleCharacter", "ON", "symbol processor : visible character"},
+        {"MentionWindow", "REMOVE|LEFT", "symbol processor : mentionWindow"},
+        {"ObtainWindow", "REMOVE|MURDER|x", "symbol processor : obtainWindow"},
+        {"Issue", "REMOVE|", "symbol processor : issue"},
+        {"Splash", "SP_A.png", "symbol processor : splash"},
+        {"GraySplash", "REMOVE", "symbol processor : gray splash"},
+        {"InvertSplash", "REMOVE", "symbol processor : invert splash"},
+        {"ChangeSplash", "GRAY|SP_A.png", "symbol processor : change splash"},
+        {"RiviziSplash", "1", "symbol processor : orchid splash"},
+        {"SplashPointer", "10,10", "symbol processor : splash pointer"},
+        {"NowLoading", "START", "symbol processor : now loading"},
+        {"ProgressBar", "10", "symbol processor : progress bar"},
+        {"NextCutZavedaMurder", "", "symbol processor : nextCutZavedaMurder"},
+        {"CaptureSplash", "Never_Captured", ""},
+        {"FadeOutSplash", "", ""},
+        {"PrepareCourtBG", "BUS", ""},
+    };
+    run(createAdventureScene());
+    SymbolProcessor::getInstance();  // its word table is logged once, when it is first made
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        logLines.clear();
+        call(c.word, c.order);
+        if (*c.line) {
+            ASSERT_FALSE(logLines.empty());
+            EXPECT_EQ(logLines.front(), c.line);
+        } else {
+            EXPECT_FALSE(loggedContaining("symbol processor : ")) << logLines.front();
+        }
+    }
+    logLines.clear();
+    call("ReplaceSceneCourt", "stage/Scp_Stage.plist|a|b|c|d");
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_EQ(logLines.front(), "symbol processor : replace scene court");
+    eng::Director::shared().advance(2.5);
+    GameManager::getInstance()->setSCPFileName("");
+}
+
 TEST_F(SceneStageRowsTest, ReplaceSceneCourtEndsAtOnceAndEntersACourtSceneWithTheScreenplay) {
     run(createAdventureScene());
     call("ReplaceSceneCourt", "stage/Scp_Stage.plist|a|b|c|d");
