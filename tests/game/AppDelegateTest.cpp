@@ -95,7 +95,10 @@ TEST_F(StartUp, ViewFrameRateAndSearchPaths) {
     AppDelegate app;
     app.initGLContextAttrs();
     const eng::GLContextAttrs& attrs = eng::Director::shared().getGLContextAttrs();
-    EXPECT_EQ(attrs.redBits + attrs.greenBits + attrs.blueBits + attrs.alphaBits, 32);
+    EXPECT_EQ(attrs.redBits, 8);
+    EXPECT_EQ(attrs.greenBits, 8);
+    EXPECT_EQ(attrs.blueBits, 8);
+    EXPECT_EQ(attrs.alphaBits, 8);
     EXPECT_EQ(attrs.depthBits, 24);
     EXPECT_EQ(attrs.stencilBits, 8);
 
