@@ -167,6 +167,38 @@ TEST_F(DownloadScreen, WaitsForTheTapWithTheButtonMessageAndCounter) {
     EXPECT_EQ(item->getDisabledImage()->getColor(), (eng::Color3B{166, 166, 166}));
 }
 
+// Menu, caption, message and counter, in this order, all in the screen's own font; the caption is
+// blue over the orange button, the two lines white.
+TEST_F(DownloadScreen, LabelsComeInOrderInTheScreensOwnFontAndColours) {
+    showScreen();
+    const auto& children = layer->getChildren();
+    ASSERT_EQ(children.size(), 4u);
+    EXPECT_TRUE(dynamic_cast<eng::Menu*>(children[0].get()));
+    EXPECT_EQ(children[0]->getPosition(), eng::Vec2(0, 0));
+    struct Case {
+        const char* text;
+        const char* name;
+        eng::Color4B color;
+    };
+    const Case cases[] = {
+        {"DOWNLOAD", "", eng::Color4B(11, 97, 164, 255)},
+        {kAskTap, "lblMessage", eng::Color4B::WHITE},
+        {"0 / 100", "lblCounter", eng::Color4B::WHITE},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text);
+        auto* label = dynamic_cast<eng::Label*>(children[i + 1].get());
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->getString(), c.text);
+        EXPECT_EQ(label->getName(), c.name);
+        EXPECT_EQ(label->getFontFile(), "fonts/arial.ttf");
+        EXPECT_FLOAT_EQ(label->getFontSize(), 32);
+        EXPECT_EQ(label->getTextColor(), c.color);
+    }
+    EXPECT_EQ(children[1]->getPosition(), button()->getPosition());
+}
+
 TEST_F(DownloadScreen, EventsSetTheMessageAndGiveTheButtonBack) {
     struct Case {
         Code code;

@@ -20,6 +20,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/screens/EpisodeSelectionLayer.h"
 #include "game/screens/TitleSceneLayer2.h"
+#include "game/state/ColorManager.h"
 #include "game/state/DataManager.h"
 #include "game/state/IntermediateScene.h"
 
@@ -171,6 +172,63 @@ TEST_F(TitleScreen, ButtonsHangBelowTheLogoAndShareButtonsStandOnTheBottomEdge) 
         EXPECT_EQ(label->getString(), captions[i]);
         EXPECT_EQ(label->getPosition(), button(static_cast<Button>(i))->getPosition()) << captions[i];
     }
+}
+
+// Background, logo, menu and captions in this order, at z 0; only the background, the menu and
+// the chapter button carry names. The large captions glow, the small ones have a grey outline.
+TEST_F(TitleScreen, CaptionsCarryTheirFontsGlowsAndOutlines) {
+    setConfig("scp_E1C1P2.plist", false);
+    showTitle();
+    const auto& children = layer->getChildren();
+    ASSERT_EQ(children.size(), 10u);
+    const char* names[] = {"bg", "", "menuTitle", "", "", "", "", "", "", ""};
+    for (size_t i = 0; i < children.size(); ++i) {
+        EXPECT_EQ(children[i]->getName(), names[i]) << i;
+        EXPECT_EQ(children[i]->getLocalZOrder(), 0) << i;
+    }
+    EXPECT_EQ(children[0]->getPosition(), eng::Vec2(640, 360));
+    EXPECT_EQ(children[1]->getPosition(), eng::Vec2(640, 720 - 16 - 60));
+    EXPECT_EQ(children[2]->getPosition(), eng::Vec2(0, 0));
+    for (int b = NewGame; b <= Review; ++b)
+        EXPECT_EQ(button(static_cast<Button>(b))->getName(), b == EpisodeSelect ? "btnEpSel" : "") << b;
+
+    struct Case {
+        const char* font;
+        float size;
+        int glow;  // -1: none
+        bool outline;
+    };
+    constexpr const char* kHeavy = "FONTS/GenShinGothic-P-Heavy.ttf";
+    constexpr const char* kMedium = "FONTS/GenShinGothic-P-Medium.ttf";
+    const Case cases[] = {
+        {kHeavy, 32, lgp_purple_5, false}, {kHeavy, 32, lgp_lightgreen_5, false},
+        {kHeavy, 32, lgp_purple_5, false}, {kMedium, 24, -1, true},
+        {kMedium, 24, -1, true},           {kMedium, 24, -1, true},
+        {kMedium, 24, -1, true},
+    };
+    for (int i = 0; i < 7; ++i) {
+        const Case& c = cases[i];
+        auto* label = dynamic_cast<eng::Label*>(children[3 + i].get());
+        ASSERT_TRUE(label) << i;
+        SCOPED_TRACE(label->getString());
+        EXPECT_EQ(label->getFontFile(), c.font);
+        EXPECT_FLOAT_EQ(label->getFontSize(), c.size);
+        const eng::LabelEffects& effects = label->getEffects();
+        EXPECT_EQ(effects.glow, c.glow >= 0);
+        if (c.glow >= 0) {
+            EXPECT_EQ(effects.glowColor, ColorManager::getInstance()->getColor(c.glow));
+        }
+        EXPECT_EQ(effects.outline, c.outline);
+        if (c.outline) {
+            EXPECT_EQ(effects.outlineColor, eng::Color4B(166, 166, 166, 255));
+            EXPECT_EQ(effects.outlineSize, 2);
+        }
+    }
+    // The review button takes the palette's flat boxes.
+    EXPECT_EQ(button(Review)->getNormalImage()->getColor(),
+              ColorManager::getInstance()->getColor(ydb_yellow_3).rgb());
+    EXPECT_EQ(button(Review)->getSelectedImage()->getColor(),
+              ColorManager::getInstance()->getColor(ydb_yellow_4).rgb());
 }
 
 TEST_F(TitleScreen, ShareButtonsAreDarkerWhenPressedAndHaveNoDisabledFace) {
