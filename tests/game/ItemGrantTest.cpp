@@ -1,4 +1,6 @@
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/files/FileUtils.h"
@@ -17,6 +19,15 @@ size_t obtainedCount() {
         for (const auto& [key, entry] : DataManager::getInstance()->getItemMapFromType(type))
             if (entry.asValueMap().at("Obtained").asBool()) ++n;
     return n;
+}
+
+// Every obtained entry as (list, key).
+std::set<std::pair<int, std::string>> obtainedSet() {
+    std::set<std::pair<int, std::string>> set;
+    for (int type = CHARA; type <= PICTURE; ++type)
+        for (const auto& [key, entry] : DataManager::getInstance()->getItemMapFromType(type))
+            if (entry.asValueMap().at("Obtained").asBool()) set.emplace(type, key);
+    return set;
 }
 
 class ItemLists : public StateTest {
@@ -155,6 +166,186 @@ TEST_F(ItemLists, PrepareItemsStepsGrantTheirSetsInMemoryOnly) {
     EXPECT_EQ(obtainedCount(), 3u);
     dm->prepareNeededItems(9);
     EXPECT_EQ(obtainedCount(), 3u);
+}
+
+// The whole story-position table: at each threshold a row is not yet granted, one position past it
+// the row is, and nothing else than the rows passed so far is ever obtained.
+TEST_F(ItemLists, EveryProductionRowIsGrantedJustPastItsThreshold) {
+    struct Row {
+        int threshold;
+        std::vector<std::pair<int, std::string>> items;
+    };
+    const Row rows[] = {
+        {3, {{CHARA, "CH_Dare"}}},
+        {6, {{CURIOUS, "Item0.png"}}},
+        {8, {{CHARA, "CH_Zefina"}, {CURIOUS, "Item1.png"}}},
+        {9, {{CHARA, "CH_Hikari"}, {CURIOUS, "Item2.png"}}},
+        {10, {{CURIOUS, "Item3.png"}}},
+        {11, {{CHARA, "CH_Dizedazu"}, {CURIOUS, "Item4.png"}, {CURIOUS, "Item5.png"}}},
+        {12, {{CURIOUS, "Item6.png"}, {CURIOUS, "Item7.png"}}},
+        {14, {{CURIOUS, "Item8.png"}}},
+        {19, {{CHARA, "CH_Zaveda"}}},
+        {22, {{CURIOUS, "Item9.png"}, {CHARA, "CH_Sarasa"}}},
+        {26, {{CURIOUS, "Item10.png"}}},
+        {29, {{CURIOUS, "Item11.png"}, {CURIOUS, "Item12.png"}}},
+        {30, {{CURIOUS, "Item13.png"}}},
+        {32,
+         {{CHARA, "CH_Ageo"},
+          {CHARA, "CH_Taeko"},
+          {CHARA, "CH_Mirei"},
+          {CHARA, "CH_Shuto"},
+          {CHARA, "CH_Sakon"},
+          {CURIOUS, "Item14.png"},
+          {CURIOUS, "Item15.png"},
+          {CURIOUS, "Item16.png"},
+          {CURIOUS, "Item17.png"},
+          {CURIOUS, "Item18.png"}}},
+        {33, {{PICTURE, "Picture_18.png"}}},
+        {37,
+         {{CHARA, "Dead_Zaveda.png"},
+          {PICTURE, "Picture_15.png"},
+          {MURDER, "Item19.png"},
+          {MURDER, "Item20.png"},
+          {MURDER, "Item21.png"},
+          {MURDER, "Item22.png"}}},
+        {40, {{MURDER, "Item23.png"}, {MURDER, "Item24.png"}}},
+        {42, {{MURDER, "Item25.png"}}},
+        {46,
+         {{CHARA, "Dead_Sakon.png"},
+          {PICTURE, "Picture_3.png"},
+          {MURDER, "Item26.png"},
+          {MURDER, "Item27.png"},
+          {MURDER, "Item28.png"}}},
+        {49, {{MURDER, "Item29.png"}, {MURDER, "Item30.png"}}},
+        {50, {{MURDER, "Item31.png"}}},
+        {55,
+         {{CHARA, "Dead_Ageo.png"},
+          {PICTURE, "Picture_10.png"},
+          {MURDER, "Item32.png"},
+          {MURDER, "Item33.png"},
+          {MURDER, "Item34.png"},
+          {MURDER, "Item35.png"}}},
+        {59, {{MURDER, "Item36.png"}}},
+        {62,
+         {{CHARA, "Dead_Sarasa_1.png"},
+          {CHARA, "Dead_Sarasa_2.png"},
+          {PICTURE, "Picture_16.png"},
+          {MURDER, "Item37.png"}}},
+        {63,
+         {{CHARA, "Dead_Shuto.png"},
+          {PICTURE, "Picture_6.png"},
+          {MURDER, "Item38.png"},
+          {MURDER, "Item39.png"}}},
+        {64, {{MURDER, "Item40.png"}, {MURDER, "Item41.png"}}},
+        {71, {{CHARA, "Dead_Taeko.png"}, {PICTURE, "Picture_11.png"}}},
+        {72, {{CHARA, "Dead_Mirei.png"}, {PICTURE, "Picture_2.png"}, {MURDER, "Item42.png"}}},
+        {78, {{CHARA, "Dead_Dizedazu.png"}, {PICTURE, "Picture_1.png"}}},
+        {80,
+         {{CHARA, "Dead_Zefina.png"},
+          {PICTURE, "Picture_8.png"},
+          {PICTURE, "Picture_9.png"},
+          {PICTURE, "Picture_4.png"},
+          {PICTURE, "Picture_5.png"},
+          {PICTURE, "Picture_7.png"},
+          {PICTURE, "Picture_10.png"},
+          {PICTURE, "Picture_12.png"},
+          {PICTURE, "Picture_13.png"},
+          {PICTURE, "Picture_14.png"},
+          {PICTURE, "Picture_17.png"}}},
+        {81, {{CHARA, "Dead_Dare.png"}}},
+        {82, {{MURDER, "Item43.png"}}},
+        {86, {{MURDER, "Item44.png"}}},
+        {87, {{MURDER, "Item45.png"}}},
+    };
+    // A story list long enough for every row: entry p is "pos_<p>".
+    const std::string package = _writable + "package/";
+    ASSERT_TRUE(eng::FileUtils::shared().createDirectory(package));
+    eng::ValueVector entries;
+    for (int p = 0; p < 90; ++p) entries.emplace_back("pos_" + std::to_string(p));
+    ASSERT_TRUE(eng::FileUtils::shared().writeValueVectorToFile(entries, package + "EpisodeList.plist"));
+    eng::FileUtils::shared().setSearchPaths({package, ZEFINA_TEST_DATA});
+
+    auto* dm = DataManager::getInstance();
+    auto grantAt = [dm](int position) {
+        dm->resetState();
+        dm->initItemMaps();
+        dm->prepareNeededItemsProduction("pos_" + std::to_string(position));
+        return obtainedSet();
+    };
+    std::set<std::pair<int, std::string>> passed;
+    for (const Row& row : rows) {
+        SCOPED_TRACE("threshold " + std::to_string(row.threshold));
+        EXPECT_EQ(grantAt(row.threshold), passed);
+        for (const auto& item : row.items) passed.insert(item);
+        EXPECT_EQ(grantAt(row.threshold + 1), passed);
+    }
+}
+
+// Each step grants exactly its own set, and the steps without a set grant nothing.
+TEST_F(ItemLists, EveryStepGrantsExactlyItsSet) {
+    struct Step {
+        int step;
+        std::vector<std::pair<int, std::string>> items;
+    };
+    const Step steps[] = {
+        {4, {{MURDER, "MR_Zaveda_Window.png"}, {MURDER, "MR_Zaveda_Door.png"}, {CURIOUS, "CT_Peeping.png"}}},
+        {5,
+         {{CURIOUS, "CT_Sakon_Daydreaming.png"},
+          {CURIOUS, "CT_Ageo_Taeko.png"},
+          {MURDER, "MR_Tea.png"},
+          {MURDER, "MR_Two_Medicines.png"}}},
+        {6,
+         {{CURIOUS, "CT_Lodge_Without_Chainsaw.png"},
+          {MURDER, "MR_Ageo_Room.png"},
+          {MURDER, "MR_Power_Shortage.png"},
+          {CURIOUS, "CT_Zaveda_Drunk.png"},
+          {CURIOUS, "CT_Shuto_From_Sakon_Room.png"},
+          {CURIOUS, "CT_Shuto_Slippers.png"}}},
+        {7,
+         {{CHARA, "CH_Mirei"},
+          {CURIOUS, "CT_Sakon_Room2.png"},
+          {CURIOUS, "CT_Entrance.png"},
+          {CURIOUS, "CT_Warehouse.png"},
+          {CURIOUS, "CT_Snowmans.png"},
+          {MURDER, "MR_Sarasa_Cloth.png"}}},
+        {8,
+         {{CURIOUS, "CT_Taeko_Fusuma.png"}, {CURIOUS, "CT_Mirei_Toilet.png"}, {MURDER, "MR_Mirei_Dead.png"}}},
+        {11,
+         {{CURIOUS, "CT_Bear_Outside.png"},
+          {CURIOUS, "CT_Big_Clock_Fixed.png"},
+          {CURIOUS, "CT_Chandelier_Rope.png"},
+          {CURIOUS, "CT_Inn_Facility.png"},
+          {CURIOUS, "CT_One_PC.png"},
+          {CURIOUS, "CT_Peeping.png"},
+          {CURIOUS, "CT_Sarasa_Slip.png"},
+          {CURIOUS, "MR_Zuro_VS_Criminal.png"}}},
+        {12,
+         {{CURIOUS, "CT_Zaveda_Secret.png"},
+          {MURDER, "MR_Left_Temp.png"},
+          {CURIOUS, "CT_Sarasa_Selfie.png"},
+          {MURDER, "MR_Sakon_Dying.png"},
+          {CURIOUS, "CT_Sarasa_Slip.png"},
+          {CURIOUS, "CT_Peeping.png"},
+          {CURIOUS, "CT_Big_Clock_Fixed.png"},
+          {CURIOUS, "CT_Detective_Ranking.png"},
+          {CURIOUS, "CT_Sweet_Potato.png"},
+          {CURIOUS, "CT_Dare_Home.png"},
+          {CURIOUS, "CT_Hikari_Broach.png"},
+          {CURIOUS, "CT_Heavy_Scale.png"},
+          {CURIOUS, "CT_Ultra_Hand.png"},
+          {CURIOUS, "CT_Zuro_Mintos.png"}}},
+    };
+    auto* dm = DataManager::getInstance();
+    for (int step = -1; step <= 13; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        std::set<std::pair<int, std::string>> expected;
+        for (const Step& s : steps)
+            if (s.step == step) expected.insert(s.items.begin(), s.items.end());
+        dm->resetState();
+        dm->initItemMaps();
+        dm->prepareNeededItems(step);
+        EXPECT_EQ(obtainedSet(), expected);
+    }
 }
 
 }  // namespace
