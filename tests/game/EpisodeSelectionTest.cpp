@@ -15,6 +15,7 @@
 #include "engine/widgets/TableView.h"
 #include "game/screens/EpisodeSelectionLayer.h"
 #include "game/screens/TitleSceneLayer2.h"
+#include "game/state/ColorManager.h"
 #include "game/state/IntermediateScene.h"
 
 namespace {
@@ -131,6 +132,41 @@ TEST_F(EpisodePanel, ListsEveryEntryUnderItsTitleBesideACloseButton) {
     ASSERT_TRUE(close);
     EXPECT_EQ(close->convertToWorldSpace(eng::Vec2(72, 72)), eng::Vec2(88, 88));
     EXPECT_EQ(close->getContentSize(), eng::Size(144, 144));
+}
+
+// Backdrop, list, close menu and caption, in this order; the row titles are black on their boxes.
+TEST_F(EpisodePanel, BackdropCaptionAndRowTitlesLookAsLaidOut) {
+    open();
+    const auto& children = panel->getChildren();
+    ASSERT_EQ(children.size(), 4u);
+    auto* backdrop = dynamic_cast<eng::Sprite*>(children[0].get());
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->getContentSize(), eng::Size(1248, 688));
+    EXPECT_EQ(backdrop->getPosition(), eng::Vec2(640, 360));
+    EXPECT_EQ(backdrop->getColor(), ColorManager::getInstance()->getColor(olb_lightblue_5).rgb());
+    EXPECT_EQ(backdrop->getOpacity(), 196);
+    EXPECT_EQ(children[1].get(), list());
+    EXPECT_EQ(list()->getAnchorPoint(), eng::Vec2(0, 0));
+    EXPECT_TRUE(dynamic_cast<eng::Menu*>(children[2].get()));
+    EXPECT_EQ(children[2]->getPosition(), eng::Vec2(0, 0));
+    auto* caption = dynamic_cast<eng::Label*>(children[3].get());
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->getString(), "閉じる");
+    EXPECT_EQ(caption->getFontFile(), "FONTS/GenShinGothic-P-Heavy.ttf");
+    EXPECT_FLOAT_EQ(caption->getFontSize(), 32);
+    EXPECT_EQ(caption->getPosition(), eng::Vec2(88, 88));
+
+    eng::TableViewCell* cell = list()->cellAtIndex(0);
+    ASSERT_TRUE(cell);
+    for (const auto& child : cell->getChildren())
+        if (auto* title = dynamic_cast<eng::Label*>(child.get())) {
+            EXPECT_EQ(title->getFontFile(), "FONTS/GenShinGothic-P-Medium.ttf");
+            EXPECT_FLOAT_EQ(title->getFontSize(), 32);
+            EXPECT_EQ(title->getTextColor(), eng::Color4B::BLACK);
+            EXPECT_EQ(title->getAnchorPoint(), eng::Vec2(0, 0));
+            EXPECT_EQ(title->getPosition(), eng::Vec2(64, 16));
+        }
+    EXPECT_EQ(panel->tableCellSizeForIndex(list(), 0), eng::Size(722, 96));
 }
 
 TEST_F(EpisodePanel, PickDeletesAutoSavesGrantsItemsAndEntersTheSceneItsNameSelects) {

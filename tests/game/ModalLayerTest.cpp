@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/scene/Label.h"
+#include "engine/widgets/Menu.h"
 #include "game/hud/ModalLayer.h"
+#include "game/state/ColorManager.h"
 #include "tests/game/HudTestSupport.h"
 
 namespace {
@@ -35,6 +38,35 @@ TEST_F(ModalLayerTest, FrameIsAFullScreenLayerPlacedByItsCentre) {
     EXPECT_FALSE(window->isIgnoreAnchorPointForPosition());
     EXPECT_EQ(window->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
     EXPECT_EQ(window->getDelegate(), nullptr);
+}
+
+// The close button: a 128-pixel square in the window's bottom-left corner, alone in a menu at the
+// origin, with its glowing caption, both above everything else the window holds.
+TEST_F(ModalLayerTest, CloseButtonStandsInTheBottomLeftCornerAboveTheWindowsContent) {
+    auto window = ModalLayer::create();
+    window->addChild(eng::Node::create().get(), 50);
+    window->setupCloseBtn();
+    eng::Menu* menu = nullptr;
+    eng::Label* caption = nullptr;
+    for (const auto& child : window->getChildren()) {
+        if (auto* m = dynamic_cast<eng::Menu*>(child.get())) menu = m;
+        if (auto* l = dynamic_cast<eng::Label*>(child.get())) caption = l;
+    }
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(menu->getPosition(), eng::Vec2(0, 0));
+    EXPECT_EQ(menu->getLocalZOrder(), 99);
+    ASSERT_EQ(menu->getChildrenCount(), 1u);
+    EXPECT_EQ(menu->getChildren()[0]->getPosition(), eng::Vec2(80, 80));
+    EXPECT_EQ(menu->getChildren()[0]->getContentSize(), eng::Size(128, 128));
+    EXPECT_EQ(caption->getString(), "閉じる");
+    EXPECT_EQ(caption->getFontFile(), "FONTS/GenShinGothic-P-Medium.ttf");
+    EXPECT_FLOAT_EQ(caption->getFontSize(), 32);
+    EXPECT_EQ(caption->getTextColor(), eng::Color4B::WHITE);
+    EXPECT_TRUE(caption->getEffects().glow);
+    EXPECT_EQ(caption->getEffects().glowColor, ColorManager::getInstance()->getColor(lgp_lightgreen_4));
+    EXPECT_EQ(caption->getPosition(), eng::Vec2(80, 80));
+    EXPECT_EQ(caption->getLocalZOrder(), 99);
 }
 
 TEST_F(ModalLayerTest, OpeningSlidesUpFromBelowInAFifthOfASecond) {
