@@ -19,9 +19,10 @@ TEST_F(UtilityTables, GenderOfEveryIndex) {
         int index;
         Gender gender;
     };
-    const Case cases[] = {{0, FEMALE},      {5, FEMALE},      {6, MALE},       {10, MALE},
-                          {11, FEMALE},     {12, NARRATION},  {13, NARRATION}, {-1, NARRATION},
-                          {-12, NARRATION}, {1000, NARRATION}};
+    const Case cases[] = {
+        {0, FEMALE},     {1, FEMALE},     {2, FEMALE},     {3, FEMALE},      {4, FEMALE},      {5, FEMALE},
+        {6, MALE},       {7, MALE},       {8, MALE},       {9, MALE},        {10, MALE},       {11, FEMALE},
+        {12, NARRATION}, {13, NARRATION}, {-1, NARRATION}, {-12, NARRATION}, {1000, NARRATION}};
     for (const Case& c : cases) EXPECT_EQ(um->getGender(c.index), c.gender) << "index " << c.index;
 }
 
@@ -45,6 +46,18 @@ TEST_F(UtilityTables, NamesByIndexAndOutsideTheLists) {
     EXPECT_EQ(um->getExpNameCap(7), "");
     EXPECT_EQ(um->getSideExpNameNonCap(5), "");
     EXPECT_EQ(um->getSideExpNameCap(-1), "");
+}
+
+TEST_F(UtilityTables, ExpressionAndPoseNamesInTheirOrder) {
+    UtilityManager* um = UtilityManager::getInstance();
+    EXPECT_EQ(um->getExpNameVecCap(), (std::vector<std::string>{"Basic", "Happy", "Angry", "Sad", "Scared",
+                                                                "Surprised", "Disgusted"}));
+    EXPECT_EQ(um->getExpNameVecNonCap(), (std::vector<std::string>{"basic", "happy", "angry", "sad", "scared",
+                                                                   "surprised", "disgusted"}));
+    EXPECT_EQ(um->getSideExpNameVecCap(),
+              (std::vector<std::string>{"Plain", "Attack", "Damaged", "Fake", "Proud"}));
+    EXPECT_EQ(um->getSideExpNameVecNonCap(),
+              (std::vector<std::string>{"plain", "attack", "damaged", "fake", "proud"}));
 }
 
 TEST_F(UtilityTables, MissingNameListLeavesTheCharacterListsEmpty) {
