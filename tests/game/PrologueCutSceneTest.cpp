@@ -110,6 +110,32 @@ TEST_F(PrologueCutSceneTest, CutsPlayInOrderAndAFifthIsTheLast) {
     EXPECT_EQ(cuts->getChildrenCount(), childrenAfterFive);
 }
 
+TEST_F(PrologueCutSceneTest, ZavedaGlancesTwiceThenOnceWithAPauseAfterEach) {
+    EventLayerZavedaMurder* cuts = showCuts();
+    for (int i = 0; i < 3; ++i) cuts->nextCut();
+    const eng::Node* zaveda = cuts->getChildByName("zaveda_shower");
+    ASSERT_NE(zaveda, nullptr);
+    // A 2.9 s cycle: glance (0.3 s), glance, 1.0 s still, glance, 1.0 s still. Each sample is a
+    // frame of the 30 per second clock, taken away from the frame changes.
+    const struct {
+        int frame;
+        const char* shown;
+    } samples[] = {
+        {2, "zaveda1.png"},   // the first glance
+        {10, "zaveda1.png"},  // the second glance starts at 0.3 s
+        {30, "zaveda3.png"},  // still after the two glances
+        {50, "zaveda1.png"},  // the third glance starts at 1.6 s
+        {75, "zaveda3.png"},  // still again
+        {88, "zaveda1.png"},  // the cycle starts over at 2.9 s
+    };
+    int at = 0;
+    for (const auto& s : samples) {
+        frames(s.frame - at);
+        at = s.frame;
+        EXPECT_EQ(shownFrame(zaveda), s.shown) << "frame " << s.frame;
+    }
+}
+
 TEST_F(PrologueCutSceneTest, FlashFadesOutWhileTheLayerShakesBackToItsPlace) {
     EventLayerZavedaMurder* cuts = showCuts();
     for (int i = 0; i < 4; ++i) cuts->nextCut();
