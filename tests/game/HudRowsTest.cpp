@@ -4,6 +4,7 @@
 #include "game/screenplay/ContinuationCode.h"
 #include "game/screenplay/SymbolProcessor.h"
 #include "game/stage/Dare.h"
+#include "game/stage/GraphicLayer.h"
 #include "game/stage/MultiLayerScene.h"
 #include "game/state/DataManager.h"
 #include "game/state/GameManager.h"
@@ -260,5 +261,69 @@ TEST_F(HudRowsTest, ReplaceSceneZavedaEventStartsThePrologueExactlyOnce) {
     EXPECT_EQ(TextEngine::getInstance()->getLabelMessage(), prologue->getInterfaceLayer()->getLabel());
     EXPECT_EQ(prologue->getInterfaceLayer()->getLabel()->getString(), "霧の朝。");
     EXPECT_EQ(InterfaceLayer::getRunningInterfaceLayer(), prologue->getInterfaceLayer());
+    TextEngine::getInstance()->resetTextEngine();
+}
+
+// The ChooseAction modes answer before the HUD changes (the player picks an action next); the
+// modes with text change first and answer with Next off; "ReplaceScene" answers while the old
+// HUD's Next is still on and turns it off after.
+TEST_F(HudRowsTest, EachRowAnswersBeforeOrAfterItsHudChangeAsItSays) {
+    // Notes the HUD's state at the moment the answer comes.
+    class StateAtAnswer : public SymbolProcessorDelegate {
+      public:
+        explicit StateAtAnswer(InterfaceLayer*& hud) : _hud(hud) {}
+        void callFromSymbolProcessor(int code) override {
+            answers.push_back(code);
+            modes.push_back(_hud->getInterfaceMode());
+            nextOn.push_back(_hud->getBtnNext() && _hud->getBtnNext()->isEnabled());
+        }
+        std::vector<int> answers, modes;
+        std::vector<bool> nextOn;
+
+      private:
+        InterfaceLayer*& _hud;
+    };
+    struct Case {
+        const char* word;
+        const char* order;
+        int answer;
+        int modeAtAnswer;
+        bool nextOnAtAnswer;
+    };
+    const Case cases[] = {
+        {"ChangeInterface", "ChooseAction", EndScreenplay, Event, true},
+        {"ChangeInterface", "ChooseActionTalkOnly", EndScreenplay, Event, true},
+        {"ChangeInterface", "Testimony", ContinueTyping, Testimony, false},
+        {"ChangeInterface", "Conversation", ContinueTyping, Conversation, false},
+        {"ReplaceScene", "MULTI|scp_E1C1P1.plist", EndScreenplay, Event, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + c.order);
+        makeHud(Event);
+        StateAtAnswer recorderHere(hud);
+        SymbolProcessor::getInstance()->setDelegate(&recorderHere);
+        SymbolProcessor::getInstance()->symbolCall(c.word, c.order);
+        SymbolProcessor::getInstance()->setDelegate(&recorder);
+        ASSERT_EQ(recorderHere.answers, std::vector<int>{c.answer});
+        EXPECT_EQ(recorderHere.modes[0], c.modeAtAnswer);
+        EXPECT_EQ(recorderHere.nextOn[0], c.nextOnAtAnswer);
+    }
+}
+
+// The prologue scene: a black background under an Event-mode HUD, reached by a 0.5 s fade; the
+// prologue itself starts from the command's wait, 0.5 s after the command and not before.
+TEST_F(HudRowsTest, ReplaceSceneZavedaEventStartsThePrologueHalfASecondLaterOnABlackStage) {
+    makeHud(Conversation);
+    GameManager::getInstance()->setSCPFileName("");
+    EXPECT_EQ(run("ReplaceSceneZavedaEvent", "ignored"), kEnd);
+    eng::Director::shared().advance(0.4);
+    EXPECT_EQ(logsMentioning("_label is"), 0u);
+    auto* prologue = eng::Director::shared().getRunningSceneAs<MultiLayerScene>();
+    ASSERT_NE(prologue, nullptr);
+    ASSERT_NE(prologue->getGraphicLayer(), nullptr);
+    ASSERT_NE(prologue->getGraphicLayer()->getBackground(), nullptr);
+    EXPECT_EQ(prologue->getGraphicLayer()->getBackground()->getPictureName(), "black.png");
+    eng::Director::shared().advance(0.2);
+    EXPECT_EQ(logsMentioning("_label is"), 1u);
     TextEngine::getInstance()->resetTextEngine();
 }
