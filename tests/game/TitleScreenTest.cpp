@@ -312,6 +312,9 @@ TEST_F(TitleScreen, ShowingTheTitleDeletesTheAutoSaveFilesButKeepsMemoryAndConfi
     DataManager::getInstance()->obtainItem(CHARA, "CH_Dare");
     ASSERT_TRUE(eng::TextureCache::shared().addImage("Logo_Zefina_J.png"));
     ASSERT_TRUE(eng::TextureCache::shared().addImage("SP_E12_Dare_Zefina_Video_Phone.png"));
+    auto frame = eng::SpriteFrame::create("Logo_Zefina_J.png", eng::Rect(0, 0, 10, 10));
+    ASSERT_TRUE(frame);
+    eng::SpriteFrameCache::shared().addSpriteFrame(frame.get(), "left_from_last_play.png");
     const eng::ValueMap before = readConfig();
 
     showTitle();
@@ -323,6 +326,7 @@ TEST_F(TitleScreen, ShowingTheTitleDeletesTheAutoSaveFilesButKeepsMemoryAndConfi
     // The cache was emptied: only what the title itself shows is loaded again.
     EXPECT_EQ(eng::TextureCache::shared().getTextureForKey("SP_E12_Dare_Zefina_Video_Phone.png"), nullptr);
     EXPECT_NE(eng::TextureCache::shared().getTextureForKey("Logo_Zefina_J.png"), nullptr);
+    EXPECT_EQ(eng::SpriteFrameCache::shared().getSpriteFrameByName("left_from_last_play.png"), nullptr);
 }
 
 TEST_F(TitleScreen, NewGameLocksTheMapAndEntersThePrologueThroughTheIntermediateScene) {
