@@ -5,9 +5,6 @@
 // the time per node and the heap allocations made per frame (expected: none).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -16,39 +13,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-
-namespace {
-
-// Allocations on the benchmark's thread are counted only while a frame runs.
-thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
-
-void* countedAlloc(std::size_t size) {
-    if (tCounting) ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return countedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return countedAlloc(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -154,11 +119,9 @@ void BM_SceneTick(benchmark::State& state) {
     auto& director = Director::shared();
     long allocations = 0;
     for (auto _ : state) {
-        tAllocations = 0;
-        tCounting = true;
+        AllocationCounter counter;
         director.advance(kFrame);
-        tCounting = false;
-        allocations += tAllocations;
+        allocations += counter.count();
     }
     if (busy.callbacks == 0 || busy.characters == 0) state.SkipWithError("the scene did not run");
     reportFrames(state, nodes, allocations);
@@ -173,12 +136,10 @@ void BM_SceneTickAndVisit(benchmark::State& state) {
     NullRenderer renderer;
     long allocations = 0;
     for (auto _ : state) {
-        tAllocations = 0;
-        tCounting = true;
+        AllocationCounter counter;
         director.advance(kFrame);
         director.drawScene(renderer);
-        tCounting = false;
-        allocations += tAllocations;
+        allocations += counter.count();
     }
     reportFrames(state, nodes, allocations);
 }

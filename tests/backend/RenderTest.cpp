@@ -33,7 +33,7 @@
 #include "engine/widgets/ProgressBar.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Slider.h"
-#include "tests/backend/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -745,7 +745,7 @@ TEST_F(RenderTest, DrawingAnUnchangedScreenAllocatesNothing) {
 
     AllocationCounter counter;
     for (int i = 0; i < 10; ++i) _gl->drawFrame();
-    const int allocations = counter.count();
+    const long allocations = counter.count();
     Director::shared().setDisplayStats(false);
     EXPECT_EQ(allocations, 0);
 }

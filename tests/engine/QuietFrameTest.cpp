@@ -1,14 +1,11 @@
 // A frame in which nothing is added, removed or restarted must not touch the heap: the play scenes
 // sit on such frames most of the time, and a frame that allocates becomes a stutter on a phone.
 //
-// This binary replaces the global operator new to count the allocations made on the test's own
-// thread while a window is open. Under a sanitizer the sanitizer owns operator new, so the counting
-// is left out and the tests skip.
+// The allocations are counted on the test's own thread while a window is open. Under a sanitizer
+// the sanitizer owns operator new, so nothing is counted and the tests skip.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 
 #include "engine/actions/Actions.h"
@@ -25,81 +22,7 @@
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/TableView.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZEFINA_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define ZEFINA_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef ZEFINA_COUNT_ALLOCATIONS
-#define ZEFINA_COUNT_ALLOCATIONS 1
-#endif
-
-namespace {
-
-thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
-
-}  // namespace
-
-#if ZEFINA_COUNT_ALLOCATIONS
-namespace {
-
-void* countedAlloc(std::size_t size) {
-    if (tCounting) ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* countedAlignedAlloc(std::size_t size, std::align_val_t align) {
-    if (tCounting) ++tAllocations;
-    const auto a = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return countedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return countedAlloc(size);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return countedAlignedAlloc(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return countedAlignedAlloc(size, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-#endif
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -120,14 +43,12 @@ class CountingRenderer : public Renderer {
 // The allocations made by `frames` ticks, each followed by a draw of the scene.
 long allocationsOver(int frames, CountingRenderer& renderer) {
     auto& director = Director::shared();
-    tAllocations = 0;
-    tCounting = true;
+    AllocationCounter counter;
     for (int i = 0; i < frames; ++i) {
         director.tick(kFrame);
         director.drawScene(renderer);
     }
-    tCounting = false;
-    return tAllocations;
+    return counter.count();
 }
 
 RefPtr<Sprite> box(float w, float h, Color3B colour) {
@@ -209,7 +130,7 @@ RefPtr<Scene> stillScreen() {
 class QuietFrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!ZEFINA_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+        if (!AllocationCounter::available()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
         Director::shared().reset();
         Director::shared().setAnimationInterval(kFrame);
         setLogToStderr(false);  // the labels' font is missing on purpose
