@@ -212,3 +212,24 @@ TEST_F(HudTest, InvestigationBackButtonAndHeartsLook) {
     EXPECT_FLOAT_EQ(heart->getFontSize(), 16);
     EXPECT_EQ(heart->getTextColor().rgb(), eng::Color3B(255, 0, 0));
 }
+
+// Event mode has neither header nor backlog: the dialogue switch then reaches only Next, the
+// full-screen Next and the court's issue label, and builds nothing.
+TEST_F(HudTest, BtnEnableInEventModeTogglesOnlyNextAndTheIssueLabel) {
+    InterfaceLayer* layer = makeHud(Event);
+    auto issue = eng::Label::createWithTTF("issue", "FONTS/none.ttf", 24);
+    layer->addChild(issue.get(), 2, "lblIssue");
+    const size_t children = layer->getChildrenCount();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        layer->btnEnable(on);
+        EXPECT_EQ(layer->getBtnNext()->isEnabled(), on);
+        EXPECT_EQ(layer->getBtnNextTransparent()->isEnabled(), on);
+        EXPECT_EQ(issue->isVisible(), on);
+        EXPECT_EQ(layer->getTriangleRight()->getNumberOfRunningActions(), on ? 1u : 0u);
+        EXPECT_TRUE(layer->getLabel()->isVisible());
+        EXPECT_EQ(layer->getChildrenCount(), children);
+        EXPECT_EQ(layer->getChildByName("HeaderMenu"), nullptr);
+        EXPECT_EQ(layer->getChildByName("menuBacklog"), nullptr);
+    }
+}
