@@ -214,6 +214,26 @@ TEST_F(EpisodePanel, PickDeletesAutoSavesGrantsItemsAndEntersTheSceneItsNameSele
     }
 }
 
+// The picked row's box blinks three times in 0.3 s, while the scene already fades away, and is
+// shown again at the end.
+TEST_F(EpisodePanel, PickedRowBlinksThreeTimesInAThirdOfASecond) {
+    open();
+    eng::TableViewCell* cell = list()->cellAtIndex(1);
+    ASSERT_TRUE(cell);
+    eng::RefPtr<eng::Node> box(cell->getChildByName("bg"));
+    ASSERT_TRUE(box);
+    tap({kRowX, rowY(1)});
+    int hiddenSpells = 0;
+    bool wasVisible = true;
+    for (int step = 0; step < 70; ++step) {
+        eng::Director::shared().advance(0.005);
+        if (wasVisible && !box->isVisible()) ++hiddenSpells;
+        wasVisible = box->isVisible();
+    }
+    EXPECT_EQ(hiddenSpells, 3);
+    EXPECT_TRUE(box->isVisible());
+}
+
 TEST_F(EpisodePanel, CloseFadesThePanelOutAndLeavesTheTitleAsItWas) {
     open();
     const size_t titleChildren = title->getChildrenCount() - 1;
