@@ -199,6 +199,33 @@ TEST_F(DownloadScreen, LabelsComeInOrderInTheScreensOwnFontAndColours) {
     EXPECT_EQ(children[1]->getPosition(), button()->getPosition());
 }
 
+// What each event writes to the log, in order (lines that end in the updater's state are matched
+// up to the state).
+TEST_F(DownloadScreen, EventsLogTheirLinesInOrder) {
+    struct Case {
+        Code code;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {Code::NEW_VERSION_FOUND, {"New version found.", "AM state:"}},
+        {Code::UPDATE_FINISHED, {"Update finished(" + _writable + "). done", "AM state:"}},
+        {Code::UPDATE_FAILED, {"Update failed(" + _writable + "). done", "retry"}},
+        {Code::ERROR_UPDATING, {"Asset a.txt : done"}},
+        {Code::ERROR_DECOMPRESS, {"done"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        eng::Director::shared().reset();
+        AndroidOnlySceneLayer::updateFailCount = 0;
+        showScreen();
+        logLines.clear();
+        layer->onAssetsManagerEvent(event(c.code, "a.txt", 0, "done"));
+        ASSERT_GE(logLines.size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(logLines[i].rfind(c.lines[i], 0), 0u) << logLines[i];
+    }
+}
+
 TEST_F(DownloadScreen, EventsSetTheMessageAndGiveTheButtonBack) {
     struct Case {
         Code code;
