@@ -44,6 +44,7 @@ std::string heartName(int index) {
 }  // namespace
 
 void SymbolProcessor::dare(std::string order) {
+    eng::log("symbol processor : dare");
     const int exp = getExpIntFromStr(order);
     eng::log("int Exp = %d", exp);
     if (InterfaceLayer* layer = hud("Dare")) layer->dareStartChangeExp(exp);
@@ -51,6 +52,7 @@ void SymbolProcessor::dare(std::string order) {
 }
 
 void SymbolProcessor::dareWin(std::string order) {
+    eng::log("symbol processor : dareWin");
     if (InterfaceLayer* layer = hud("DareWin")) {
         if (order == "ON")
             layer->appearDareWin();
@@ -61,6 +63,7 @@ void SymbolProcessor::dareWin(std::string order) {
 }
 
 void SymbolProcessor::namePlate(std::string order) {
+    eng::log("symbol processor : namePlate");
     if (InterfaceLayer* layer = hud("NamePlate")) {
         if (order == "OFF") {
             layer->hideNamePlate();
@@ -73,6 +76,7 @@ void SymbolProcessor::namePlate(std::string order) {
 }
 
 void SymbolProcessor::textMode(std::string order) {
+    eng::log("symbol processor : text mode");
     const bool naration = order == "Naration";
     if (InterfaceLayer* layer = hud("TextMode")) layer->changeLabelMode(naration ? 0 : 1);
     TextEngine::getInstance()->setNarationMode(naration);
@@ -81,11 +85,13 @@ void SymbolProcessor::textMode(std::string order) {
 }
 
 void SymbolProcessor::textSize(std::string order) {
+    eng::log("symbol processor : text size");
     if (InterfaceLayer* layer = hud("TextSize")) layer->changeFontSize(order);
     callToDelegate(ContinueTyping);
 }
 
 void SymbolProcessor::testimonyHead(std::string order) {
+    eng::log("symbol processor : testimony head");
     if (InterfaceLayer* layer = hud("TestimonyHead")) {
         if (getBoolFromStr(order))
             layer->hideBtnPrev();
@@ -96,6 +102,7 @@ void SymbolProcessor::testimonyHead(std::string order) {
 }
 
 void SymbolProcessor::changeInterface(std::string order) {
+    eng::log("symbol processor : changeInterface");
     const int mode = getInterfaceIntFromStr(order);
     if (!InterfaceLayer::isValidMode(mode)) {
         eng::log(
@@ -120,11 +127,13 @@ void SymbolProcessor::changeInterface(std::string order) {
 }
 
 void SymbolProcessor::visibleInterface(std::string order) {
+    eng::log("symbol processor : visibleInterface");
     if (InterfaceLayer* layer = hud("VisibleInterface")) layer->setVisible(order == "ON");
     callToDelegate(ContinueTyping);
 }
 
 void SymbolProcessor::visibleNamePlate(std::string order) {
+    eng::log("symbol processor : visible name plate");
     if (InterfaceLayer* layer = hud("VisibleNamePlate")) {
         if (order == "ON")
             layer->appearNamePlate();
@@ -135,6 +144,7 @@ void SymbolProcessor::visibleNamePlate(std::string order) {
 }
 
 void SymbolProcessor::prepareActionButtons(std::string order) {
+    eng::log("symbol processor : prepare action buttons");
     std::vector<bool> flags;
     for (const std::string& field : getSplit(order, "|")) flags.push_back(field == "TRUE");
     if (InterfaceLayer* layer = hud("PrepareActionButtons")) layer->prepareActionButtonVec(flags);
@@ -147,6 +157,7 @@ void SymbolProcessor::enableInterfaceBtn(std::string order) {
 }
 
 void SymbolProcessor::replaceScene(std::string order) {
+    eng::log("symbol processor : replace scene");
     callToDelegate(EndScreenplay);
     if (InterfaceLayer* layer = hud("ReplaceScene")) layer->btnEnable(false);
     const std::vector<std::string> fields = getSplit(order, "|");
@@ -158,6 +169,7 @@ void SymbolProcessor::replaceScene(std::string order) {
 }
 
 void SymbolProcessor::replaceSceneZavedaEvent(std::string order) {
+    eng::log("symbol processor : replace scene zaveda event");
     callToDelegate(EndScreenplay);
     auto stage = GraphicLayer::createGraphicLayer("black.png");
     auto layer = InterfaceLayer::createInterfaceLayer(Event);

@@ -327,3 +327,49 @@ TEST_F(HudRowsTest, ReplaceSceneZavedaEventStartsThePrologueHalfASecondLaterOnAB
     EXPECT_EQ(logsMentioning("_label is"), 1u);
     TextEngine::getInstance()->resetTextEngine();
 }
+
+TEST_F(HudRowsTest, EachHudCommandFirstLogsItsOwnLine) {
+    const struct {
+        const char* word;
+        const char* order;
+        const char* line;  // "" for the words that log no line of their own
+    } cases[] = {
+        {"Dare", "Basic", "symbol processor : dare"},
+        {"DareWin", "OFF", "symbol processor : dareWin"},
+        {"NamePlate", "OFF", "symbol processor : namePlate"},
+        {"TextMode", "Normal", "symbol processor : text mode"},
+        {"TextSize", "Normal", "symbol processor : text size"},
+        {"TestimonyHead", "False", "symbol processor : testimony head"},
+        {"ChangeInterface", "Conversation", "symbol processor : changeInterface"},
+        {"VisibleInterface", "ON", "symbol processor : visibleInterface"},
+        {"VisibleNamePlate", "OFF", "symbol processor : visible name plate"},
+        {"PrepareActionButtons", "TRUE|FALSE", "symbol processor : prepare action buttons"},
+        {"EnableInterfaceBtn", "ON", ""},
+        {"PrepareHeart", "3", ""},
+        {"VisibleHeart", "ON", ""},
+    };
+    makeHud(Conversation);
+    SymbolProcessor::getInstance();  // its word table is logged once, when it is first made
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        logLines.clear();
+        run(c.word, c.order);
+        if (*c.line) {
+            ASSERT_FALSE(logLines.empty());
+            EXPECT_EQ(logLines.front(), c.line);
+        } else {
+            EXPECT_EQ(logsMentioning("symbol processor : "), 0u);
+        }
+    }
+    for (const char* word : {"ReplaceScene", "ReplaceSceneZavedaEvent"}) {
+        SCOPED_TRACE(word);
+        makeHud(Conversation);
+        logLines.clear();
+        run(word, "MULTI|scp_E0C0P0.plist");
+        ASSERT_FALSE(logLines.empty());
+        EXPECT_EQ(logLines.front(),
+                  std::string("symbol processor : ") +
+                      (word == std::string("ReplaceScene") ? "replace scene" : "replace scene zaveda event"));
+        eng::Director::shared().advance(2.5);
+    }
+}
