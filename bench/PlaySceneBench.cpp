@@ -1,0 +1,122 @@
+// One frame of the busiest play scene: the court stage of the demo pack with its three people, the
+// HUD in Conversation mode with hearts and the name plate, the typewriter typing a line with the
+// speaker's mouth moving, and a particle effect over it all. Ticked through Director::advance and
+// walked as the renderer walks it (drawing nothing), one frame at a time: the game's own CPU time
+// per frame. The screenplay types for ever: under automatic next line its last line repeats.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/widgets/ParticleSystem.h"
+#include "game/app/SceneFactory.h"
+#include "game/screenplay/TextEngine.h"
+#include "game/state/DataManager.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr double kFrame = 1.0 / 30;
+
+class NullRenderer : public Renderer {
+  public:
+    void drawNode(Node&, const Affine& world) override {
+        benchmark::DoNotOptimize(world);
+        ++drawn;
+    }
+    void pushClip(const Rect&) override {}
+    void popClip() override {}
+    long drawn = 0;
+};
+
+const char* const kLines[] = {
+    "<NextLineAutomatic|ON><VisibleInterface|ON><PrepareSideview|Zefina><PrepareSideview|Ageo><"
+    "PrepareCharacter|Hikari>"
+    "<SetCourtMode|True><PrepareCourtBG|DINING>"
+    "<CourtBackground|Court_light/CBG_Dining_Left.png|Court_light/CBG_Dining_Center.png|"
+    "Court_light/CBG_Dining_Right.png>",
+    "<SetCourtCharacter|LEFT|Zefina><SetCourtCharacter|RIGHT|Ageo><SetCourtCharacter|CENTER|Hikari>"
+    "<VisibleCourtBG|ON><VisibleCourtTable|ON><PrepareHeart|3><VisibleHeart|ON>",
+    "<CourtPosition|CENTER|Instant><SpeakerCourt|CENTER><NamePlate|ひかり>"
+    "でも上尾さん、夜中にお茶を二つ頼みましたよね？　私、ちゃんと聞いていたんです。",
+};
+
+struct BusyCourt {
+    RefPtr<Scene> scene;
+    std::string writable;
+
+    BusyCourt() {
+        setLogToStderr(std::getenv("BENCH_LOG") != nullptr);
+        auto& d = Director::shared();
+        d.reset();
+        d.setAnimationInterval(kFrame);
+        writable = (std::filesystem::temp_directory_path() / "zefina_bench_play/").string();
+        std::filesystem::create_directories(writable);
+        auto& files = FileUtils::shared();
+        files.setWritablePath(writable);
+        const std::string demo = ZEFINA_DEMO_DATA;
+        files.setSearchPaths({demo + "/", std::string(ZEFINA_BUILD_DIR) + "/demo/", demo + "/package/"});
+        DataManager::getInstance()->resetState();
+
+        scene = createCourtScene();
+        d.runWithScene(scene);
+        d.advance(kFrame);
+        ScreenplayLines lines;
+        for (const char* line : kLines) lines.emplace_back(std::string(line));
+        TextEngine::getInstance()->initiateScreenplayWithVector(lines);
+
+        ParticleConfig spray;
+        spray.maxParticles = 150;
+        spray.life = 2.0f;
+        spray.lifeVar = 0.5f;
+        spray.emissionRate = 75;
+        spray.angle = 90;
+        spray.angleVar = 40;
+        spray.speed = 120;
+        spray.speedVar = 30;
+        spray.gravity = Vec2(0, -60);
+        spray.startSize = 12;
+        spray.startColor = {1, 1, 1, 1};
+        spray.endColor = {1, 1, 1, 0};
+        auto effect = ParticleSystem::createWithConfig(spray);
+        effect->setPosition(640, 200);
+        scene->addChild(effect, 50);
+
+        // Past the set-up lines and into the typing.
+        d.advance(2.0);
+    }
+    ~BusyCourt() {
+        Director::shared().reset();
+        std::error_code ec;
+        std::filesystem::remove_all(writable, ec);
+    }
+};
+
+void BM_CourtFrame(benchmark::State& state) {
+    BusyCourt busy;
+    auto& director = Director::shared();
+    NullRenderer renderer;
+    long allocations = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        AllocationCounter counter;
+        director.advance(kFrame);
+        director.drawScene(renderer);
+        allocations += counter.count();
+        ++frames;
+    }
+    if (!TextEngine::getInstance()->isTyping()) state.SkipWithError("the typewriter stopped typing");
+    state.counters["nodes_drawn_per_frame"] = double(renderer.drawn) / double(frames ? frames : 1);
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
+}
+BENCHMARK(BM_CourtFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
