@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include <cmath>
 #include <memory>
@@ -143,9 +144,12 @@ float FontFace::advance(char32_t cp, float pixelSize) {
     float adv = -1;
     auto* ft = static_cast<FT_Face>(_face);
     const FT_UInt index = FT_Get_Char_Index(ft, FT_ULong(cp));
+    // The advance alone, from the font's metrics tables: no outline is loaded (a CJK face has tens
+    // of thousands of them, and measuring a screen of text must stay cheap).
+    FT_Fixed advance = 0;
     if (index != 0 && setSize(pixelSize) &&
-        FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0)
-        adv = float(ft->glyph->advance.x) / 64.f;
+        FT_Get_Advance(ft, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) == 0)
+        adv = float(std::round(double(advance) / 65536.0));
     _advances.emplace(key, adv);
     return adv;
 }
