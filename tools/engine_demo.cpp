@@ -54,20 +54,6 @@ const TouchStep kScript[] = {
     {2.6, Phase::Cancelled, 3, Where::FromStart, {0, 0}},
 };
 
-const char* phaseName(Phase p) {
-    switch (p) {
-        case Phase::Began:
-            return "began";
-        case Phase::Moved:
-            return "moved";
-        case Phase::Ended:
-            return "ended";
-        case Phase::Cancelled:
-            return "cancelled";
-    }
-    return "?";
-}
-
 // The time stamp of the output: the time a touch is injected at, and for what happens inside a
 // tick the time that frame ends at (the Director's clock moves on only once the tick is over).
 double g_stamp = 0;
@@ -200,7 +186,8 @@ int main() {
             if (s.where == Where::NodeCentre) p = centreOf(scene->getChildByName(s.node)) + s.point;
             if (s.where == Where::FromStart) p = starts[s.id] + s.point;
             if (s.phase == Phase::Began) starts[s.id] = p;
-            say("inject", "touch " + std::to_string(s.id) + " " + phaseName(s.phase) + " at " + at(p));
+            say("inject", "touch " + std::to_string(s.id) + " " +
+                              eng::EventDispatcher::touchPhaseName(s.phase) + " at " + at(p));
             director.getEventDispatcher().dispatchTouch(s.phase, s.id, p);
         }
         g_stamp = director.getTotalTime() + kFrame;

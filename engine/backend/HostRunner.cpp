@@ -20,20 +20,6 @@ using Phase = EventDispatcher::TouchPhase;
 
 constexpr double kTimeEpsilon = 1e-9;
 
-const char* phaseName(Phase p) {
-    switch (p) {
-        case Phase::Began:
-            return "began";
-        case Phase::Moved:
-            return "moved";
-        case Phase::Ended:
-            return "ended";
-        case Phase::Cancelled:
-            return "cancelled";
-    }
-    return "?";
-}
-
 double tidy(double v) {
     return std::round(v * 1e4) / 1e4;
 }
@@ -194,8 +180,10 @@ void HostRunner::runScript() {
 
 void HostRunner::touch(Phase phase, int id, Vec2 p) {
     if (_trace)
-        _trace->event("touch",
-                      Fields{{"phase", phaseName(phase)}, {"id", id}, {"x", tidy(p.x)}, {"y", tidy(p.y)}});
+        _trace->event("touch", Fields{{"phase", EventDispatcher::touchPhaseName(phase)},
+                                      {"id", id},
+                                      {"x", tidy(p.x)},
+                                      {"y", tidy(p.y)}});
     Director::shared().getEventDispatcher().dispatchTouch(phase, id, p);
 }
 

@@ -26,6 +26,20 @@ bool isDescendantOf(const Node* n, const Node* ancestor) {
 
 }  // namespace
 
+const char* EventDispatcher::touchPhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Cancelled:
+            return "cancelled";
+    }
+    return "?";
+}
+
 void EventDispatcher::addListenerWithSceneGraphPriority(TouchListener* l, Node* node) {
     if (!l || !node) return;
     l->_node = node;
@@ -64,12 +78,14 @@ void EventDispatcher::removeListenersForTarget(const Node* node, bool recursive)
 
 void EventDispatcher::pauseListenersForTarget(const Node* node, bool recursive) {
     for (auto& l : _touchListeners)
-        if (l->_node && (l->_node == node || (recursive && isDescendantOf(l->_node, node)))) l->_paused = true;
+        if (l->_node && (l->_node == node || (recursive && isDescendantOf(l->_node, node))))
+            l->_paused = true;
 }
 
 void EventDispatcher::resumeListenersForTarget(const Node* node, bool recursive) {
     for (auto& l : _touchListeners)
-        if (l->_node && (l->_node == node || (recursive && isDescendantOf(l->_node, node)))) l->_paused = false;
+        if (l->_node && (l->_node == node || (recursive && isDescendantOf(l->_node, node))))
+            l->_paused = false;
 }
 
 bool EventDispatcher::hasListenersForTarget(const Node* node) const {
@@ -94,7 +110,7 @@ void EventDispatcher::collectOrdered(std::vector<TouchListener*>& out) {
 
     struct Item {
         TouchListener* l;
-        int group;     // 0: fixed priority < 0, 1: scene graph, 2: fixed priority >= 0
+        int group;      // 0: fixed priority < 0, 1: scene graph, 2: fixed priority >= 0
         long long key;  // ascending within the group
     };
     std::vector<Item> items;
@@ -137,7 +153,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
         }
         if (!claim.listeners.empty()) _claims.push_back(std::move(claim));
     } else {
-        auto it = std::find_if(_claims.begin(), _claims.end(), [id](const Claim& c) { return c.touchId == id; });
+        auto it =
+            std::find_if(_claims.begin(), _claims.end(), [id](const Claim& c) { return c.touchId == id; });
         if (it != _claims.end()) {
             Claim claim = *it;
             if (phase != TouchPhase::Moved) _claims.erase(it);
@@ -159,8 +176,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
                 }
             }
             if (phase == TouchPhase::Moved) {
-                auto again =
-                    std::find_if(_claims.begin(), _claims.end(), [id](const Claim& c) { return c.touchId == id; });
+                auto again = std::find_if(_claims.begin(), _claims.end(),
+                                          [id](const Claim& c) { return c.touchId == id; });
                 if (again != _claims.end()) again->touch = claim.touch;
             }
         }

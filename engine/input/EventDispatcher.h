@@ -16,7 +16,7 @@ class Node;
 // then go only to the claimer. A swallowing listener that claims keeps the touch from the
 // listeners below it.
 class TouchListener : public Ref {
-public:
+  public:
     static RefPtr<TouchListener> create() { return RefPtr<TouchListener>(new TouchListener()); }
 
     std::function<bool(Touch*)> onTouchBegan;
@@ -30,14 +30,14 @@ public:
     bool isEnabled() const { return _enabled; }
     Node* getNode() const { return _node; }
 
-private:
+  private:
     friend class EventDispatcher;
     TouchListener() = default;
     bool _swallow = false;
     bool _enabled = true;
     bool _paused = false;
     bool _removed = false;
-    Node* _node = nullptr;  // not owned; the node removes its listeners in cleanup/destruction
+    Node* _node = nullptr;   // not owned; the node removes its listeners in cleanup/destruction
     int _fixedPriority = 0;  // used when _node is null: lower first (negative before the scene)
     uint64_t _order = 0;     // registration order, breaks ties
 };
@@ -49,7 +49,7 @@ struct CustomEvent {
 };
 
 class CustomEventListener : public Ref {
-public:
+  public:
     static RefPtr<CustomEventListener> create(std::string eventName,
                                               std::function<void(CustomEvent&)> callback) {
         auto l = RefPtr<CustomEventListener>(new CustomEventListener());
@@ -59,7 +59,7 @@ public:
     }
     const std::string& getEventName() const { return _eventName; }
 
-private:
+  private:
     friend class EventDispatcher;
     CustomEventListener() = default;
     std::string _eventName;
@@ -74,8 +74,10 @@ private:
 // Listeners of nodes that are not in the running scene, or that are paused, get nothing. Whether a
 // node is visible does not matter here: widgets check that themselves.
 class EventDispatcher {
-public:
+  public:
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    // "began", "moved", "ended" or "cancelled", for traces and logs.
+    static const char* touchPhaseName(TouchPhase phase);
 
     void addListenerWithSceneGraphPriority(TouchListener* l, Node* node);
     void addListenerWithFixedPriority(TouchListener* l, int priority);
@@ -98,7 +100,7 @@ public:
     // Cancels every claimed touch (used when the scene changes under a finger).
     void cancelAllTouches();
 
-private:
+  private:
     struct Claim {
         int touchId;
         std::vector<RefPtr<TouchListener>> listeners;
