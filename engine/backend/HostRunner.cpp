@@ -19,6 +19,8 @@ using Fields = Trace::Fields;
 using Phase = EventDispatcher::TouchPhase;
 
 constexpr double kTimeEpsilon = 1e-9;
+// Real time a frame waits at most for background work to post.
+constexpr double kBackgroundWaitSeconds = 0.05;
 
 double tidy(double v) {
     return std::round(v * 1e4) / 1e4;
@@ -120,6 +122,13 @@ bool HostRunner::frame() {
     if (isScriptDone() && _settings.hasScript && !_settings.keepRunning && !timed) return false;
 
     double dt = _platform.frameDelta(d.getAnimationInterval() > 0 ? d.getAnimationInterval() : 1.0 / 30);
+    if (!_platform.followsRealTime() && d.hasBackgroundWork()) {
+        // Frames here take no real time, so a download would see all of a script's waits run out
+        // before its first byte: while such work is under way, frames charge no game time and each
+        // waits until the work has posted something (or a moment has passed).
+        d.waitForPostedWork(kBackgroundWaitSeconds);
+        dt = 0;
+    }
     d.mainLoop(dt);
     _hostTime += dt;
     ++_frames;

@@ -30,6 +30,9 @@ class HostPlatform {
     // Seconds of game time to charge for the coming frame. A window waits here for the frame
     // interval and answers the real time that passed; the others answer the interval at once.
     virtual double frameDelta(double interval) { return interval; }
+    // Whether frameDelta follows real time (a window). A clock that does not runs ahead of real
+    // time, so the runner holds it while work off the main thread is under way.
+    virtual bool followsRealTime() const { return false; }
     // Draws the Director's scenes (and serves pending captures).
     virtual void drawFrame() {}
     // Renders the next drawn frame into a PNG at path and reports through done on the main

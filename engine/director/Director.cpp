@@ -1,6 +1,7 @@
 #include "engine/director/Director.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -136,8 +137,30 @@ void Director::finishTransition() {
 }
 
 void Director::postToMainThread(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(_queueMutex);
-    _queue.push_back(std::move(fn));
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _queue.push_back(std::move(fn));
+    }
+    _queueChanged.notify_all();
+}
+
+void Director::beginBackgroundWork() {
+    ++_backgroundWork;
+}
+
+void Director::endBackgroundWork() {
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        --_backgroundWork;
+    }
+    _queueChanged.notify_all();
+}
+
+bool Director::waitForPostedWork(double maxSeconds) {
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    _queueChanged.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                           [this] { return !_queue.empty() || _backgroundWork.load() <= 0; });
+    return !_queue.empty();
 }
 
 void Director::addPurgeHandler(int order, std::function<void()> fn) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -37,7 +39,7 @@ enum class ResolutionPolicy { ShowAll };
 // keeps running its actions until the fade ends, then exits. The incoming scene's
 // onEnterTransitionDidFinish comes when the fade ends, or right after it enters without one.
 class Director {
-public:
+  public:
     static Director& shared();
 
     // --- view settings (recorded here; the backend reads them) ---
@@ -86,6 +88,15 @@ public:
 
     // Runs fn on the main thread at the start of a later tick. Safe from any thread.
     void postToMainThread(std::function<void()> fn);
+    // Work that runs off the main thread for the game (a download) and posts its results here. A
+    // host whose clock runs ahead of real time holds its clock while there is some, so that game
+    // time does not run out before the work has moved on. Safe from any thread.
+    void beginBackgroundWork();
+    void endBackgroundWork();
+    bool hasBackgroundWork() const { return _backgroundWork.load() > 0; }
+    // Blocks until something is posted to the main thread, the background work has ended, or
+    // maxSeconds of real time have passed; true when something is posted.
+    bool waitForPostedWork(double maxSeconds);
 
     // --- caches and ending ---
     // Frames first, then textures: textures kept only by purged frames go too; live sprites keep
@@ -116,7 +127,7 @@ public:
     // (tests call this between cases).
     void reset();
 
-private:
+  private:
     Director() = default;
     void applyPendingScene();
     void finishTransition();
@@ -142,7 +153,9 @@ private:
     uint64_t _frames = 0;
 
     std::mutex _queueMutex;
+    std::condition_variable _queueChanged;
     std::deque<std::function<void()>> _queue;
+    std::atomic<int> _backgroundWork{0};
 
     CaptureHandler _captureHandler;
     std::vector<std::pair<int, std::function<void()>>> _purgeHandlers;

@@ -446,11 +446,15 @@ void ResourceUpdater::start(std::vector<ManifestAsset> retry, bool isRetry) {
     run->options = _options;
     run->local = _local;
     run->remote = _remote;
+    // Counted as background work from here until the thread has posted its last event.
+    Director::shared().beginBackgroundWork();
     _worker = std::thread([run = std::move(run), retry = std::move(retry), isRetry]() mutable {
         if (isRetry)
             run->download(std::move(retry));
         else
             run->check();
+        run.reset();
+        Director::shared().endBackgroundWork();
     });
 }
 

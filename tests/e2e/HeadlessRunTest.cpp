@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +14,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -134,31 +132,6 @@ eng::ValueMap readConfig(const fs::path& writable) {
     return eng::FileUtils::shared().getValueMapFromFile((writable / "Config" / "config.plist").string());
 }
 
-eng::Node* findNamed(eng::Node* node, const std::string& name) {
-    if (!node) return nullptr;
-    if (node->getName() == name) return node;
-    for (const eng::RefPtr<eng::Node>& child : node->getChildren())
-        if (eng::Node* found = findNamed(child.get(), name)) return found;
-    return nullptr;
-}
-
-// The headless host, except that while the download screen waits for its resource updater (its
-// DOWNLOAD button is off) the frames charge no game time: the updater's worker does real file I/O,
-// and the script's waits must not run out before the package has arrived.
-class DownloadAwarePlatform : public eng::HostPlatform {
-  public:
-    double frameDelta(double interval) override {
-        auto* button =
-            dynamic_cast<eng::MenuItem*>(findNamed(eng::Director::shared().getRunningScene(), "btnDL"));
-        if (!button || button->isEnabled() || heldFrames >= kMaxHeldFrames) return interval;
-        ++heldFrames;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return 0;
-    }
-    static constexpr int kMaxHeldFrames = 20000;
-    int heldFrames = 0;
-};
-
 class HeadlessRun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -220,7 +193,9 @@ class HeadlessRun : public ::testing::Test {
     }
 
     fs::path root, writable, tracePath;
-    DownloadAwarePlatform platform;
+    // The headless host: frames take no real time, and the runner holds its clock while the
+    // download runs.
+    eng::HostPlatform platform;
 };
 
 TEST_F(HeadlessRun, FreshInstallDownloadsThePackageAndStartsTheProloguesLines) {
@@ -240,7 +215,6 @@ TEST_F(HeadlessRun, FreshInstallDownloadsThePackageAndStartsTheProloguesLines) {
     EXPECT_TRUE(hasLog(trace, "Update finished")) << "the resource package was not downloaded";
     EXPECT_TRUE(fs::exists(writable / "project.manifest"));
     EXPECT_TRUE(fs::exists(writable / "Resouce2" / "scp_E1C1P1.plist"));
-    EXPECT_LT(platform.heldFrames, DownloadAwarePlatform::kMaxHeldFrames) << "the download never ended";
 
     // Download screen, title without transition, then new game through the intermediate scene.
     const auto scenes = sceneChanges(trace);

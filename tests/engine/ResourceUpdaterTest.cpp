@@ -3,14 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -306,14 +304,14 @@ class ResourceUpdaterTest : public ::testing::Test {
         updater->addListener(l, 1);
     }
 
-    // Ticks the Director until the run ends. The worker does real I/O, so each tick gives it a
-    // moment; the bound keeps a broken run from hanging the test.
+    // Ticks the Director until the run ends. The worker does real I/O, so between ticks the test
+    // waits for it to post; the bound keeps a broken run from hanging the test.
     bool runToEnd(int maxTicks = 5000) {
         const size_t ends = countEnds();
         for (int i = 0; i < maxTicks; ++i) {
             eng::Director::shared().tick(1.0 / 30);
             if (countEnds() > ends) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            eng::Director::shared().waitForPostedWork(0.05);
         }
         return false;
     }
@@ -485,7 +483,7 @@ TEST_F(ResourceUpdaterTest, RetryFromInsideTheFailureHandler) {
     updater->update();
     for (int i = 0; i < 5000 && failures < 3; ++i) {
         eng::Director::shared().tick(1.0 / 30);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        eng::Director::shared().waitForPostedWork(0.05);
     }
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(server.requestCount("/pack/never.txt"), 3);
@@ -680,8 +678,7 @@ TEST_F(ResourceUpdaterTest, EventsOfADestroyedUpdaterReachNobody) {
     eng::Director::shared().getEventDispatcher().addCustomListener(extra, 5);
     const std::string eventName = updater->getEventName();
     updater->update();
-    for (int i = 0; i < 5000 && server.requestCount("/project.manifest") == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(server.waitForRequests("/project.manifest"));
     ASSERT_EQ(server.requestCount("/project.manifest"), 1);
 
     updater = nullptr;  // stops the worker and removes the listeners of its event
@@ -702,8 +699,7 @@ TEST_F(ResourceUpdaterTest, CancelledRunDeliversNothingOfWhatItHadPosted) {
     server.setRoute("/project.manifest", {"", 200, SIZE_MAX, true});
     makeUpdater(storagePath());
     updater->update();
-    for (int i = 0; i < 5000 && server.requestCount("/project.manifest") == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(server.waitForRequests("/project.manifest"));
     ASSERT_EQ(server.requestCount("/project.manifest"), 1);
 
     updater->cancel();

@@ -340,6 +340,10 @@ void SdlPlatform::pollEvents(HostRunner& runner) {
     }
 }
 
+bool SdlPlatform::followsRealTime() const {
+    return _impl->kind != Kind::Offscreen;
+}
+
 double SdlPlatform::frameDelta(double interval) {
     Impl& m = *_impl;
     if (m.kind == Kind::Offscreen) return interval;

@@ -44,6 +44,7 @@ class SdlPlatform : public HostPlatform {
     // --- HostPlatform ---
     void pollEvents(HostRunner& runner) override;
     double frameDelta(double interval) override;
+    bool followsRealTime() const override;
     void drawFrame() override;
     bool capture(const std::string& path, Director::CaptureDone done) override;
 

@@ -90,6 +90,14 @@ int LocalHttpServer::requestCount(const std::string& path) const {
     return it == _requests.end() ? 0 : it->second;
 }
 
+bool LocalHttpServer::waitForRequests(const std::string& path, int count) const {
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _requested.wait_for(lock, std::chrono::seconds(10), [&] {
+        auto it = _requests.find(path);
+        return it != _requests.end() && it->second >= count;
+    });
+}
+
 std::vector<std::string> LocalHttpServer::requestedPaths() const {
     std::lock_guard<std::mutex> lock(_mutex);
     std::vector<std::string> out;
@@ -143,6 +151,7 @@ void LocalHttpServer::handle(int fd) {
         else
             route = it->second;
     }
+    _requested.notify_all();
     if (route.hold) {
         // Wait for the client to hang up (readable with nothing to read) or for the end.
         while (!_stop && std::chrono::steady_clock::now() < _deadline) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -46,6 +47,9 @@ class LocalHttpServer {
     void remove(const std::string& path);  // then answered with 404
     // How many requests asked for the path so far.
     int requestCount(const std::string& path) const;
+    // Blocks until the path has been asked for `count` times, or a few seconds have passed;
+    // true when it has.
+    bool waitForRequests(const std::string& path, int count = 1) const;
     // Every path asked for so far, sorted.
     std::vector<std::string> requestedPaths() const;
     void clearRequestCounts();
@@ -59,6 +63,7 @@ class LocalHttpServer {
     std::atomic<bool> _stop{false};
     std::chrono::steady_clock::time_point _deadline;
     mutable std::mutex _mutex;
+    mutable std::condition_variable _requested;
     std::map<std::string, Route> _routes;
     std::map<std::string, int> _requests;
     std::thread _thread;
