@@ -13,18 +13,14 @@ namespace {
 constexpr Rgb kWine{120, 30, 30}, kCyan{0, 255, 255}, kGreen{0, 255, 0}, kYellow{255, 255, 0},
     kBlack{0, 0, 0};
 
-eng::RefPtr<eng::Texture2D> flat(int w, int h, Rgb c) {
-    return placeholderPicture(w, h, c);
-}
-
 class StageRenderTest : public OffscreenStageTest {
   protected:
     void SetUp() override {
         OffscreenStageTest::SetUp();
         if (IsSkipped()) return;
-        eng::TextureCache::shared().addTexture(flat(1280, 720, kWine), "BG_Render.png");
-        eng::TextureCache::shared().addTexture(flat(100, 100, kGreen), "SP_Render.png");
-        addPlaceholderFrame("Taeko_basic.png", flat(300, 500, kCyan));
+        eng::TextureCache::shared().addTexture(placeholderPicture(1280, 720, kWine), "BG_Render.png");
+        eng::TextureCache::shared().addTexture(placeholderPicture(100, 100, kGreen), "SP_Render.png");
+        addPlaceholderFrame("Taeko_basic.png", placeholderPicture(300, 500, kCyan));
     }
 };
 
@@ -40,7 +36,7 @@ TEST_F(StageRenderTest, AdventureSceneDrawsItsLayersInOrder) {
     stage->setBackground("BG_Render.png");
     stage->setCharacter(2, 0);
     scene->setSplash("SP_Render.png");
-    scene->presentMentionWindow(eng::Sprite::createWithTexture(flat(160, 160, kYellow)), 0);
+    scene->presentMentionWindow(eng::Sprite::createWithTexture(placeholderPicture(160, 160, kYellow)), 0);
     eng::Director::shared().advance(0.3);
 
     const eng::Color4B frameColour = ColorManager::getInstance()->getColor(ydb_yellow_4);
