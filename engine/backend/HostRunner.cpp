@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "engine/backend/SceneDump.h"
@@ -13,7 +14,14 @@
 #include "engine/scene/Scene.h"
 
 namespace eng {
+
 namespace {
+
+std::string operatorPath(const std::string& file) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    return ec ? file : absolute.string();
+}
 
 using Fields = Trace::Fields;
 using Phase = EventDispatcher::TouchPhase;
@@ -169,7 +177,9 @@ void HostRunner::runScript() {
                 break;
             case Kind::Screenshot:
                 _waitingCapture = true;
-                Director::shared().captureScreen(c.file, [this](bool ok, const std::string& path) {
+                // The operator's own file: a relative name is taken from the current folder, as
+                // for "dump", not from the game's writable folder.
+                Director::shared().captureScreen(operatorPath(c.file), [this](bool ok, const std::string& path) {
                     _waitingCapture = false;
                     if (!ok) ++_failures;
                 });

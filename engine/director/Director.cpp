@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/FontFace.h"
@@ -174,13 +175,19 @@ void Director::purgeCachedData() {
 }
 
 void Director::captureScreen(const std::string& path, CaptureDone done) {
-    if (_captureHandler) {
-        _captureHandler(path, std::move(done));
+    // The target is resolved here once: the renderer writes exactly this path, checks it and
+    // reports it, so whoever records the answer finds the file again.
+    const std::string target = FileUtils::shared().pathForWriting(path);
+    if (target.empty()) {
+        log("capture: \"%s\" is not a path that can be written; not written", path.c_str());
+    } else if (_captureHandler) {
+        _captureHandler(target, std::move(done));
         return;
+    } else {
+        log("capture: no renderer, \"%s\" not written", target.c_str());
     }
-    log("capture: no renderer, \"%s\" not written", path.c_str());
-    postToMainThread([done = std::move(done), path] {
-        if (done) done(false, path);
+    postToMainThread([done = std::move(done), target] {
+        if (done) done(false, target);
     });
 }
 

@@ -108,8 +108,10 @@ class Director {
     bool isEnded() const { return _ended; }
 
     // --- screen capture ---
-    // Renders the next frame into a PNG at path, then calls done(ok, path) on the main thread.
-    // Without a renderer the request fails; it never reports success without the file.
+    // Renders the next frame into a PNG at path, then calls done(ok, path) on the main thread. A
+    // relative path is taken inside the writable folder; the handler is given, and done reports,
+    // the resolved absolute path. Without a renderer the request fails; it never reports success
+    // without the file.
     using CaptureDone = std::function<void(bool ok, const std::string& path)>;
     void captureScreen(const std::string& path, CaptureDone done);
     using CaptureHandler = std::function<void(const std::string& path, CaptureDone done)>;

@@ -246,10 +246,6 @@ bool FileUtils::createDirectory(std::string_view path, unsigned mode) {
         log("file utils: cannot create the directory \"%s\": %s", dir.c_str(), std::strerror(errno));
         return false;
     }
-    // mkdir narrows the bits by the umask; the caller asked for these exactly.
-    if (::chmod(dir.c_str(), static_cast<mode_t>(mode)) != 0) {
-        log("file utils: cannot set the mode of the directory \"%s\": %s", dir.c_str(), std::strerror(errno));
-    }
     return true;
 }
 

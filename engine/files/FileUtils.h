@@ -52,8 +52,8 @@ public:
     // Names of the direct entries of a directory (no "." and ".."), sorted; empty and a log line
     // when it cannot be read.
     std::vector<std::string> listDirectory(std::string_view path) const;
-    // Makes one directory with exactly the permission bits `mode` (not narrowed by the process's
-    // umask). True when it was made or a directory is already there.
+    // Makes one directory with the permission bits `mode`, narrowed by the process's umask as for
+    // any file the program makes. True when it was made or a directory is already there.
     bool createDirectory(std::string_view path, unsigned mode = 0777);
     // Removes a file (not a directory). False, with a log line, when there was none to remove.
     bool removeFile(std::string_view path);
@@ -79,11 +79,13 @@ public:
     // Called with the written path after every successful write; null to stop.
     void setWriteHook(WriteHook hook);
 
+    // The path a write, removal or mkdir of `path` acts on: an absolute path as it is, a relative
+    // one inside the writable folder; "" (logged) for a name that climbs out of it.
+    std::string pathForWriting(std::string_view path) const;
+
 private:
     FileUtils() = default;
 
-    // The path a write, removal or mkdir of `path` acts on; "" (logged) for a refused name.
-    std::string pathForWriting(std::string_view path) const;
     // `name` under the first search path where it is a file (or a directory); "" when none has it.
     std::string resolve(std::string_view name, bool wantDirectory) const;
 

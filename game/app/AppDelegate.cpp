@@ -17,7 +17,8 @@ namespace {
 constexpr float kDesignWidth = 1280;
 constexpr float kDesignHeight = 720;
 constexpr double kFrameInterval = 1.0 / 30;
-// Save folders are made with every permission bit set.
+// Save folders ask for every permission bit; the process's umask narrows them as for any file
+// the game makes, so other users cannot replace the saves.
 constexpr unsigned kFolderMode = 0777;
 
 // Where the resource updater unpacks the downloaded package (the name is spelled so on purpose:

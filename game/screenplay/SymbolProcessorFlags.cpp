@@ -153,8 +153,19 @@ void SymbolProcessor::preparePhoneSCP(std::string order) {
     callToDelegate(ContinueTyping);
 }
 
+// A screenshot's name comes from the (downloaded) screenplay: it may only name a file of its own
+// in the writable folder, never a folder part or a way out of it.
+static bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
 void SymbolProcessor::captureScreen(std::string order) {
     eng::log("symbol processor : capture screen");
+    if (!isPlainFileName(order)) {
+        eng::log("CaptureScreen: expected a plain file name, found \"%s\"; no screenshot taken", order.c_str());
+        callToDelegate(ContinueTyping);
+        return;
+    }
     eng::Director::shared().captureScreen(order, [this, order](bool ok, const std::string& path) {
         if (ok) DataManager::getInstance()->saveCaptureMap(order, path);
         // A failed capture is only not recorded; the screenplay goes on either way.

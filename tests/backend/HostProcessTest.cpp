@@ -55,10 +55,12 @@ class HostProcessTest : public ::testing::Test {
     }
 
     // Runs the host with `args` (already quoted as needed); `noDisplay` hides any display from it.
-    // `env` adds variables (after the display is hidden).
-    HostRun host(const std::string& args, bool noDisplay = false, const std::string& env = "") const {
+    // `env` adds variables (after the display is hidden); `cwd`, when given, is the folder it runs in.
+    HostRun host(const std::string& args, bool noDisplay = false, const std::string& env = "",
+                 const fs::path& cwd = {}) const {
         const fs::path out = _dir / "stdout.txt", err = _dir / "stderr.txt";
-        std::string cmd = std::string(noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " " : "") +
+        std::string cmd = (cwd.empty() ? std::string() : "cd '" + cwd.string() + "' && ") +
+                          std::string(noDisplay ? "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " " : "") +
                           "'" + kHost + "' --writable '" + (_dir / "w").string() + "' " + args + " >'" +
                           out.string() + "' 2>'" + err.string() + "'";
         int raw = std::system(cmd.c_str());
@@ -173,6 +175,15 @@ TEST_F(HostProcessTest, OffscreenScriptScreenshotShowsTheDemo) {
         ASSERT_TRUE(fs::exists(shot)) << c.what << "\n" << r.err;
         expectDemoScreen(shot);
     }
+}
+
+TEST_F(HostProcessTest, RelativeScreenshotIsWrittenInTheCurrentFolderAndCountsAsWritten) {
+    const fs::path script = file("relative.txt", "wait 0.5\nscreenshot rel.png\n");
+    HostRun r = host("--demo --offscreen --script relative.txt", true, "", _dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists(_dir / "rel.png")) << r.err;
+    EXPECT_FALSE(fs::exists(_dir / "w" / "rel.png")) << "the operator's file is not the game's";
+    expectDemoScreen(_dir / "rel.png");
 }
 
 TEST_F(HostProcessTest, WindowPathRunsOnSdlsOffscreenDriverAndCaptures) {

@@ -7,6 +7,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -274,7 +275,7 @@ TEST_F(DirectorTest, CaptureWithoutARendererFailsOnTheNextFrame) {
     d.captureScreen("shot.png", [&](bool ok, const std::string& path) {
         ++calls;
         result = ok;
-        EXPECT_EQ(path, "shot.png");
+        EXPECT_EQ(path, FileUtils::shared().pathForWriting("shot.png"));
     });
     setLogToStderr(true);
     EXPECT_EQ(calls, 0);

@@ -198,16 +198,19 @@ struct ModeCase {
     unsigned mode;
 };
 
-TEST_F(FileUtilsTest, CreateDirectoryAppliesTheModeBitsExactly) {
-    mode_t oldMask = ::umask(022);  // a common umask that would strip the group and other write bits
-    for (unsigned mode : {0777u, 0750u, 0700u}) {
-        SCOPED_TRACE(mode);
-        std::string name = "dir" + std::to_string(mode);
-        ASSERT_TRUE(fu().createDirectory(name, mode));
+TEST_F(FileUtilsTest, CreateDirectoryAppliesTheModeBitsNarrowedByTheUmask) {
+    mode_t oldMask = ::umask(022);  // a common umask that strips the group and other write bits
+    struct Case {
+        unsigned mode, expected;
+    };
+    for (Case c : {Case{0777u, 0755u}, Case{0750u, 0750u}, Case{0700u, 0700u}}) {
+        SCOPED_TRACE(c.mode);
+        std::string name = "dir" + std::to_string(c.mode);
+        ASSERT_TRUE(fu().createDirectory(name, c.mode));
         struct stat st;
         ASSERT_EQ(::stat((dir("writable") + "/" + name).c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
-        EXPECT_EQ(st.st_mode & 0777, mode);
+        EXPECT_EQ(st.st_mode & 0777, c.expected);
     }
     ::umask(oldMask);
 

@@ -34,11 +34,14 @@ class StartUp : public StateTest {
 };
 
 TEST_F(StartUp, FirstLaunchMakesBothFoldersAndCopiesTheTemplate) {
+    // The save folders follow the process's umask: no other user may plant or replace saves.
+    const mode_t oldMask = ::umask(022);
     AppDelegate app;
     EXPECT_TRUE(app.applicationDidFinishLaunching());
+    ::umask(oldMask);
 
-    EXPECT_EQ(permissionBits(_writable + "Auto"), 0777u);
-    EXPECT_EQ(permissionBits(_writable + "Config"), 0777u);
+    EXPECT_EQ(permissionBits(_writable + "Auto"), 0755u);
+    EXPECT_EQ(permissionBits(_writable + "Config"), 0755u);
     const eng::ValueMap conf = readConfig();
     EXPECT_EQ(conf.size(), 3u);
     EXPECT_EQ(conf.at("SCP").asString(), "NO_DATA");

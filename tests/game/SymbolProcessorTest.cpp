@@ -584,11 +584,12 @@ TEST_F(SymbolProcessorTest, CaptureScreenAnswersWhetherOrNotTheCaptureSucceeded)
     EXPECT_EQ(DataManager::getInstance()->getCapturePath("CaptureLobby"), "");
 
     eng::Director::shared().setCaptureHandler(
-        [](const std::string& path, eng::Director::CaptureDone done) { done(true, "/shots/" + path); });
+        [](const std::string& path, eng::Director::CaptureDone done) { done(true, path); });
     call("CaptureScreen", "CaptureLobby");
     eng::Director::shared().setCaptureHandler(nullptr);
     ASSERT_EQ(answerCount(), 2u);
-    EXPECT_EQ(DataManager::getInstance()->getCapturePath("CaptureLobby"), "/shots/CaptureLobby");
+    // The handler is given the file inside the writable folder, and that path is recorded.
+    EXPECT_EQ(DataManager::getInstance()->getCapturePath("CaptureLobby"), _writable + "CaptureLobby");
 }
 
 // The commands that hand over to another screenplay, run through the typewriter.
