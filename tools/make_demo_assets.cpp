@@ -14,7 +14,7 @@
 //   sheet PLIST W H COLOUR FRAME...         frames of one size added to the sheet PLIST (its texture
 //                                           is PLIST with ".png"); several lines may fill one sheet
 //   portraits NAME COLOUR                   CHARA_SHEETS/NAME/NAME_Set_<e>: one sheet per expression
-//   sideviews NAME COLOUR LAST              SIDE_SHEETS/NAME/NAME_Side_Set_<0..LAST>: a sheet per pose
+//   sideviews NAME COLOUR LAST              SIDE_SHEETS/NAME/NAME_Side_Set_<0..LAST>: the poses dealt over them
 //   dare COLOUR                             CHARA_SHEETS/Dare_Set: the assistant's window portrait
 //   images LIST W H COLOUR                  a picture for every "Image" string of an item list
 //   tone FILE WAVE F1 F2 MS                 a sound sweeping from F1 to F2 Hz (sine, square, noise)
@@ -486,16 +486,18 @@ bool writePortraits(const fs::path& outDir, const std::string& name, Rgba colour
 bool writeSideViews(const fs::path& outDir, const std::string& name, Rgba colour, int lastSheet) {
     constexpr int kW = 320, kH = 480;
     constexpr int kNumberedFrames = 5;  // pose-change frames 0 .. 4, more than any splice count uses
+    constexpr int kPoseCount = 5;
     for (int s = 0; s <= lastSheet; ++s) {
         Sheet sheet;
         const std::string plist =
             "SIDE_SHEETS/" + name + "/" + name + "_Side_Set_" + std::to_string(s) + ".plist";
-        if (s < 5) {
-            const std::string base = name + "_side_" + kPoses[s];
+        // A sheet a pose; with fewer sheets than poses the poses are dealt out over them.
+        for (int pose = s; pose < kPoseCount; pose += lastSheet + 1) {
+            const std::string base = name + "_side_" + kPoses[pose];
             auto add = [&](const std::string& suffix, Eyes eyes, int mouth, int change) {
                 sheet.frames.push_back(
                     {base + suffix,
-                     face(kW, kH, colour, stem(base + suffix), eyes, mouth, change, kPoseMoods[s]),
+                     face(kW, kH, colour, stem(base + suffix), eyes, mouth, change, kPoseMoods[pose]),
                      {}});
             };
             add("_basic.png", Eyes::Open, 0, 0);
@@ -503,10 +505,10 @@ bool writeSideViews(const fs::path& outDir, const std::string& name, Rgba colour
             add("_blink2.png", Eyes::Closed, 0, 0);
             for (int m = 1; m <= 3; ++m) add("_mouth" + std::to_string(m) + ".png", Eyes::Open, m, 0);
             for (int k = 0; k < kNumberedFrames; ++k) add(std::to_string(k) + ".png", Eyes::Open, 0, k + 1);
-        } else {
+        }
+        if (sheet.frames.empty())
             sheet.frames.push_back(
                 {name + "_side_spare" + std::to_string(s) + ".png", placeholder(16, 16, colour, ""), {}});
-        }
         if (!writeSheet(outDir, plist, sheet)) return false;
     }
     return true;

@@ -18,6 +18,7 @@
 #include "game/stage/GraphicLayer.h"
 #include "game/stage/MultiLayerScene.h"
 #include "game/state/DataManager.h"
+#include "game/state/UtilityManager.h"
 #include "game/state/IntermediateParams.h"
 #include "game/state/IntermediateScene.h"
 
@@ -47,7 +48,11 @@ void SymbolProcessor::dare(std::string order) {
     eng::log("symbol processor : dare");
     const int exp = getExpIntFromStr(order);
     eng::log("int Exp = %d", exp);
-    if (InterfaceLayer* layer = hud("Dare")) layer->dareStartChangeExp(exp);
+    if (exp >= int(UtilityManager::getInstance()->getExpNameVecCap().size()))
+        // Dare keeps the expression she has: a word outside the list has no frames.
+        eng::log("Dare: expected an expression, found \"%s\"; nothing changed", order.c_str());
+    else if (InterfaceLayer* layer = hud("Dare"))
+        layer->dareStartChangeExp(exp);
     callToDelegate(ContinueTyping);
 }
 

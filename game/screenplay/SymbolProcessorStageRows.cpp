@@ -22,6 +22,7 @@
 #include "game/stage/GraphicLayer.h"
 #include "game/stage/MultiLayerScene.h"
 #include "game/state/DataManager.h"
+#include "game/state/UtilityManager.h"
 #include "game/state/IntermediateParams.h"
 #include "game/state/IntermediateScene.h"
 
@@ -81,7 +82,20 @@ void SymbolProcessor::character(std::string order) {
         callToDelegate(ContinueTyping);
         return;
     }
-    stage->setCharacter(getCharaIntFromStr(name), getExpIntFromStr(expression),
+    const int chara = getCharaIntFromStr(name);
+    const int exp = getExpIntFromStr(expression);
+    // A word outside the lists has no sheets or frames: the portrait on stage stays as it is.
+    if (chara >= int(UtilityManager::getInstance()->getCharaNameVecEng().size())) {
+        eng::log("Character: expected a character's English name, found \"%s\"; nothing changed", name.c_str());
+        callToDelegate(ContinueTyping);
+        return;
+    }
+    if (exp >= int(UtilityManager::getInstance()->getExpNameVecCap().size())) {
+        eng::log("Character: expected an expression, found \"%s\"; nothing changed", expression.c_str());
+        callToDelegate(ContinueTyping);
+        return;
+    }
+    stage->setCharacter(chara, exp,
                         [] { SymbolProcessor::getInstance()->callToDelegate(ContinueTyping); });
 }
 

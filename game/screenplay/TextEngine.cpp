@@ -112,6 +112,14 @@ void TextEngine::initiateScreenplay(const std::string& scpFileName, int startLin
     if (_lineCount == 0)
         eng::log("screenplay \"%s\": expected an array of lines, found none", scpFileName.c_str());
     _textSpeed = kDefaultTextSpeed;
+    // A start outside the screenplay would type nothing and leave Next with nowhere to go: it is
+    // held to the first or the last line.
+    if (_lineCount > 0 && (startLine < 0 || startLine >= _lineCount)) {
+        const int held = startLine < 0 ? 0 : _lineCount - 1;
+        eng::log("screenplay \"%s\": expected a start line from 0 to %d, found %d; line %d typed",
+                 scpFileName.c_str(), _lineCount - 1, startLine, held);
+        startLine = held;
+    }
     _lineIndex = startLine;
     saveSCPName(scpFileName);
     prepareScreenplay();

@@ -98,9 +98,12 @@ void onProgress(AndroidOnlySceneLayer&, const EventContext& c) {
 
 void onAssetUpdated(AndroidOnlySceneLayer&, const EventContext&) {}
 
-void onAssetError(AndroidOnlySceneLayer&, const EventContext& c) {
+void onAssetError(AndroidOnlySceneLayer& layer, const EventContext& c) {
     eng::log("Asset %s : %s", c.event.assetId.c_str(), c.event.message.c_str());
-    enableButton(c);
+    // The run goes on after an asset error and a tap could not start another one: the button is
+    // given back only once the run has ended (at its failure, after the retries).
+    const eng::ResourceUpdater* updater = layer.getAssetsManager();
+    if (!updater || !updater->isWorking()) enableButton(c);
 }
 
 void onUpdateFinished(AndroidOnlySceneLayer& layer, const EventContext& c) {

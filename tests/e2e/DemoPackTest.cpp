@@ -109,7 +109,7 @@ TEST_F(DemoPack, EveryDrawnSheetLoadsWithItsTexture) {
 
 TEST_F(DemoPack, PortraitsOfEveryCharacterHoldEveryFrameTheirAnimationsName) {
     const int count = static_cast<int>(UtilityManager::getInstance()->getCharaNameVecEng().size());
-    ASSERT_EQ(count, 13);
+    ASSERT_EQ(count, 12) << "index 12 is left for no one";
     for (int chara = 0; chara < count; ++chara) {
         Character::prepareCache(chara);
         for (int exp = 0; exp < 7; ++exp) {
@@ -125,6 +125,27 @@ TEST_F(DemoPack, PortraitsOfEveryCharacterHoldEveryFrameTheirAnimationsName) {
         Character::removeCache(chara);
     }
     EXPECT_EQ(missingLines(), std::vector<std::string>());
+}
+
+// The message sound and the court's attack voice come from a character's place in the name list:
+// each of the demo's people speaks with the voice of their own sex, and 12 is no one.
+TEST_F(DemoPack, EveryCharacterSpeaksWithTheVoiceOfTheirPlaceInTheNameList) {
+    struct Case {
+        const char* name;
+        Gender gender;
+    };
+    const Case cases[] = {
+        {"Zefina", FEMALE}, {"Hikari", FEMALE}, {"Sarasa", FEMALE}, {"Taeko", FEMALE}, {"Mirei", FEMALE},
+        {"Kasumi", FEMALE}, {"Yuzuha", FEMALE}, {"Ageo", MALE},     {"Shuto", MALE},   {"Sakon", MALE},
+        {"Zaveda", MALE},   {"Dizedazu", MALE},
+    };
+    UtilityManager* utility = UtilityManager::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(charaIndex(c.name), 12);
+        EXPECT_EQ(utility->getGender(charaIndex(c.name)), c.gender);
+    }
+    EXPECT_EQ(charaIndex("None"), 12) << "\"None\" and every unlisted name are no one";
 }
 
 TEST_F(DemoPack, SideViewsAndTheAssistantHoldEveryFrameTheirAnimationsName) {

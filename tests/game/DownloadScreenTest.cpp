@@ -370,7 +370,14 @@ TEST_F(DownloadScreen, MissingFileRetriesTwiceThenANewTapCompletesTheDownload) {
     showScreen();
     tapDownload();
     eng::ResourceUpdater* first = layer->getAssetsManager();
-    ASSERT_TRUE(tickUntil([&] { return runEnded() && button()->isEnabled(); }));
+    // Through the asset errors and both retries the button stays disabled, so it never looks
+    // usable while a tap would be ignored; it comes back when the last run has ended.
+    int enabledWhileWorking = 0;
+    ASSERT_TRUE(tickUntil([&] {
+        if (layer->getAssetsManager()->isWorking()) enabledWhileWorking += button()->isEnabled();
+        return runEnded() && button()->isEnabled();
+    }));
+    EXPECT_EQ(enabledWhileWorking, 0);
     EXPECT_EQ(countLogged("retry"), 2);
     EXPECT_TRUE(logged("Reach maximum fail count, exit update process"));
     EXPECT_EQ(message(), kTryAgain);
@@ -385,9 +392,9 @@ TEST_F(DownloadScreen, MissingFileRetriesTwiceThenANewTapCompletesTheDownload) {
     EXPECT_TRUE(exists(_writable + "project.manifest"));
 }
 
-// An asset error gives the button back while the same run may still be downloading; a second
-// tap then must not start a second updater on the same folder.
-TEST_F(DownloadScreen, TapWhileTheUpdaterIsStillWorkingDoesNothing) {
+// An asset error arrives while the same run may still be downloading: the button stays disabled,
+// and a tap all the same must not start a second updater on the same folder.
+TEST_F(DownloadScreen, AssetErrorMidRunKeepsTheButtonDisabledAndATapDoesNothing) {
     publish("1.0.1", {{"Resouce2/a.txt", "first"}});
     showScreen();
     tapDownload();
@@ -395,7 +402,8 @@ TEST_F(DownloadScreen, TapWhileTheUpdaterIsStillWorkingDoesNothing) {
     ASSERT_TRUE(running && running->isWorking());
     // No tick has run, so the run cannot have ended: the error arrives mid-run.
     layer->onAssetsManagerEvent(event(Code::ERROR_UPDATING, "Resouce2/other.txt", 0, "gone"));
-    ASSERT_TRUE(button()->isEnabled());
+    EXPECT_FALSE(button()->isEnabled());
+    button()->setEnabled(true);  // as if it were given back: the guard still holds
     tapDownload();
     EXPECT_EQ(layer->getAssetsManager(), running);
     EXPECT_TRUE(running->isWorking());

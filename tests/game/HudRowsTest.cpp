@@ -241,6 +241,20 @@ TEST_F(HudRowsTest, DareRowsChangeTheExpressionAndShowTheWindow) {
     EXPECT_EQ(hud->getDare()->getExp(), 3);
 }
 
+TEST_F(HudRowsTest, DareWithAWordOutsideTheExpressionsKeepsHerExpression) {
+    makeHud(Conversation);
+    run("DareWin", "ON");
+    run("Dare", "Angry");
+    ASSERT_EQ(hud->getDare()->getExp(), 2);
+    for (const char* word : {"Furious", "angry", ""}) {
+        SCOPED_TRACE(word);
+        logLines.clear();
+        EXPECT_EQ(run("Dare", word), kContinue);
+        EXPECT_EQ(hud->getDare()->getExp(), 2);
+        EXPECT_EQ(logsMentioning("Dare: expected an expression, found \"" + std::string(word) + "\""), 1u);
+    }
+}
+
 // The prologue scene is built by the command, which starts the prologue itself 0.5 s later; the
 // scene must not start the stored screenplay as well when its fade ends.
 TEST_F(HudRowsTest, ReplaceSceneZavedaEventStartsThePrologueExactlyOnce) {

@@ -10,6 +10,7 @@
 #include "game/screenplay/SymbolProcessor.h"
 #include "game/screenplay/SymbolProcessorDelegate.h"
 #include "game/stage/CourtGraphicLayer.h"
+#include "game/stage/Character.h"
 #include "game/stage/CourtScene.h"
 #include "game/stage/EventLayerZavedaMurder.h"
 #include "game/stage/EventScene.h"
@@ -162,6 +163,51 @@ TEST_F(SceneStageRowsTest, CharacterAnswersWhenTheExpressionChangeHasHadItsTime)
     EXPECT_FALSE(scene->getGraphicLayer()->getCharacter()->isVisible());
     call("VisibleCharacter", "ON");
     EXPECT_TRUE(scene->getGraphicLayer()->getCharacter()->isVisible());
+}
+
+TEST_F(SceneStageRowsTest, CharacterWithAWordOutsideItsListsKeepsThePortraitAndLogsOnce) {
+    std::vector<std::string> names;
+    for (const char* ending : {"basic.png", "blink_2.png", "blink_3.png", "mouth_1.png", "mouth_2.png",
+                               "mouth_3.png", "mouth_4.png", "mouth_5.png"})
+        names.push_back(std::string("Taeko_") + ending);
+    addFrames(names);
+    MultiLayerScene* scene = run(createAdventureScene());
+    call("Character", "Taeko|Basic");
+    frames(1);
+    Character* portrait = scene->getGraphicLayer()->getCharacter();
+    ASSERT_NE(portrait, nullptr);
+
+    struct Case {
+        const char* order;
+        const char* setup;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"Nobody|Basic", "character setup : Nobody : Basic",
+         "Character: expected a character's English name, found \"Nobody\"; nothing changed"},
+        {"Taeko|Furious", "character setup : Taeko : Furious",
+         "Character: expected an expression, found \"Furious\"; nothing changed"},
+        {"Taeko|basic", "character setup : Taeko : basic",
+         "Character: expected an expression, found \"basic\"; nothing changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        const size_t answered = answers.got.size();
+        logLines.clear();
+        call("Character", c.order);
+        ASSERT_EQ(answers.got.size(), answered + 1) << "answered at once";
+        EXPECT_EQ(answers.got.back().code, ContinueTyping);
+        EXPECT_EQ(scene->getGraphicLayer()->getCharacter(), portrait);
+        EXPECT_EQ(portrait->getCharaType(), 2);
+        EXPECT_EQ(portrait->getExpType(), 0);
+        // The mouth still finds its frames: talking logs nothing more.
+        portrait->startAnimMouth();
+        frames(10);
+        portrait->stopAnimation();
+        frames(1);
+        EXPECT_EQ(logLines, std::vector<std::string>(
+                                {"symbol processor : character", c.setup, c.logged, "call to delegate"}));
+    }
 }
 
 TEST_F(SceneStageRowsTest, SixCutsInTheProloguePlayFiveAndEndTheScreenplay) {

@@ -406,9 +406,7 @@ TEST_F(TextEngineTest, NothingToTypeLeavesTheButtonsOn) {
     const Case cases[] = {
         {"empty list", "", 0},
         {"missing file", "scp_Missing.plist", 0},
-        {"start line at the end", "scp_E1C1P1.plist", 3},
-        {"start line past the end", "scp_E1C1P1.plist", 40},
-        {"negative start line", "scp_E1C1P1.plist", -1},
+        {"start line into an empty file", "scp_Missing.plist", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -431,6 +429,34 @@ TEST_F(TextEngineTest, NothingToTypeLeavesTheButtonsOn) {
     te->playPreviousLine();
     EXPECT_TRUE(hud.buttonsOn());
     EXPECT_FALSE(te->isTyping());
+}
+
+TEST_F(TextEngineTest, StartLineOutsideTheScreenplayIsHeldToItsFirstOrLastLine) {
+    struct Case {
+        int startLine;
+        const char* typed;
+        int index;
+    };
+    const Case cases[] = {
+        {1, "二行目", 1},  // inside: as given, not logged
+        {-1, "一行目", 0},
+        {40, "三行目", 2},  // far past the end
+        {3, "三行目", 2},   // one past the last line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startLine);
+        logLines.clear();
+        te->initiateScreenplay("scp_E1C1P1.plist", c.startLine);
+        step(0.5);
+        EXPECT_EQ(shown(), c.typed);
+        EXPECT_EQ(te->getLineCount(), c.index);
+        EXPECT_TRUE(hud.buttonsOn());
+        EXPECT_EQ(loggedContaining("expected a start line from 0 to 2"), c.index != 1);
+    }
+    // From the held last line, Prev types the line before it at once.
+    te->playPreviousLine();
+    step(0.5);
+    EXPECT_EQ(shown(), "二行目");
 }
 
 TEST_F(TextEngineTest, OpenCommandTakesTheRestOfTheLineAndEndsIt) {
