@@ -129,6 +129,23 @@ std::string configPath() {
     return DataManager::getWritablePathConfig() + kConfigFileName;
 }
 
+// Prefixes of the auto-save files: the working copy of a conversation, the flags of an
+// investigation sheet and of a map, the saved item lists.
+constexpr const char* kConvPrefix = "conv_";
+constexpr const char* kInvFlagPrefix = "invFlag_";
+constexpr const char* kMapFlagPrefix = "mapFlag_";
+constexpr const char* kSavedItemsPrefix = "Saved_";
+
+// W + "Auto/" + prefix + file.
+std::string autoSavePath(const char* prefix, const std::string& file) {
+    return DataManager::getWritablePathAutoSave() + prefix + file;
+}
+
+// The dictionary in the file, or an empty one when there is no such file.
+eng::ValueMap readMapIfPresent(const std::string& path) {
+    return files().isFileExist(path) ? files().getValueMapFromFile(path) : eng::ValueMap();
+}
+
 }  // namespace
 
 DataManager* DataManager::_dataManager = nullptr;
@@ -277,7 +294,7 @@ void DataManager::pushBackLog(const std::string& line) {
 void DataManager::prepareConvMap(const std::string& file) {
     _convFileName = file;
     eng::log("_convFileName = %s", _convFileName.c_str());
-    const std::string path = getWritablePathAutoSave() + "conv_" + file;
+    const std::string path = autoSavePath(kConvPrefix, file);
     const bool exist = files().isFileExist(path);
     eng::log("exist = %s", boolText(exist));
     if (!exist) {
@@ -292,14 +309,14 @@ void DataManager::prepareConvMap(const std::string& file) {
 
 void DataManager::loadConvMap(const std::string& file) {
     eng::log("loadConvMap : %s", file.c_str());
-    const std::string path = getWritablePathAutoSave() + "conv_" + file;
-    _convMap = files().isFileExist(path) ? files().getValueMapFromFile(path) : eng::ValueMap();
+    const std::string path = autoSavePath(kConvPrefix, file);
+    _convMap = readMapIfPresent(path);
     _convMapFile = file;
     eng::log("loaded convmap size = %lu", static_cast<unsigned long>(_convMap.size()));
 }
 
 void DataManager::saveConvMap(const std::string& file) {
-    const std::string path = getWritablePathAutoSave() + "conv_" + file;
+    const std::string path = autoSavePath(kConvPrefix, file);
     if (!files().writeValueMapToFile(_convMap, path))
         eng::log("saveConvMap: could not write %s", path.c_str());
 }
@@ -360,7 +377,7 @@ bool DataManager::confirmConvFlagCompletionFromMultipleFiles(const std::vector<s
 // Investigation flags
 
 void DataManager::prepareInvFlagFile(const std::string& sheet) {
-    const std::string path = getWritablePathAutoSave() + "invFlag_" + sheet;
+    const std::string path = autoSavePath(kInvFlagPrefix, sheet);
     const bool exist = files().isFileExist(path);
     eng::log("exist = %s", boolText(exist));
     if (!exist) {
@@ -384,21 +401,20 @@ void DataManager::updateCurrentInvFlag(const std::string& frameName, bool examin
 }
 
 void DataManager::saveInvFlagMap(const std::string& sheet) {
-    const std::string path = getWritablePathAutoSave() + "invFlag_" + sheet;
+    const std::string path = autoSavePath(kInvFlagPrefix, sheet);
     if (!files().writeValueMapToFile(_invFlagMap, path))
         eng::log("saveInvFlagMap: could not write %s", path.c_str());
 }
 
 void DataManager::loadInvFlagMap(const std::string& sheet) {
-    const std::string path = getWritablePathAutoSave() + "invFlag_" + sheet;
-    _invFlagMap = files().isFileExist(path) ? files().getValueMapFromFile(path) : eng::ValueMap();
+    const std::string path = autoSavePath(kInvFlagPrefix, sheet);
+    _invFlagMap = readMapIfPresent(path);
 }
 
 bool DataManager::confirmInvFlagCompletion(const std::string& sheet) {
     eng::log("confirm Inv Flag for single file : %s", sheet.c_str());
-    const std::string path = getWritablePathAutoSave() + "invFlag_" + sheet;
-    const eng::ValueMap flags =
-        files().isFileExist(path) ? files().getValueMapFromFile(path) : eng::ValueMap();
+    const std::string path = autoSavePath(kInvFlagPrefix, sheet);
+    const eng::ValueMap flags = readMapIfPresent(path);
     int flagCount = 0;
     for (const auto& [frameName, flag] : flags)
         if (flag.asBool()) ++flagCount;
@@ -430,7 +446,7 @@ void DataManager::prepareMapSCP(const std::string& file) {
 }
 
 void DataManager::prepareMapFlag(const std::string& file) {
-    const std::string path = getWritablePathAutoSave() + "mapFlag_" + file;
+    const std::string path = autoSavePath(kMapFlagPrefix, file);
     const bool exist = files().isFileExist(path);
     eng::log("map flag exist = %s", boolText(exist));
     if (exist) {
@@ -458,14 +474,14 @@ void DataManager::updateMapFlag(const std::string& key, bool done) {
 }
 
 void DataManager::saveMapFlag(const std::string& file) {
-    const std::string path = getWritablePathAutoSave() + "mapFlag_" + file;
+    const std::string path = autoSavePath(kMapFlagPrefix, file);
     if (!files().writeValueMapToFile(_mapFlags, path))
         eng::log("saveMapFlag: could not write %s", path.c_str());
 }
 
 void DataManager::loadMapFlag(const std::string& file) {
-    const std::string path = getWritablePathAutoSave() + "mapFlag_" + file;
-    _mapFlags = files().isFileExist(path) ? files().getValueMapFromFile(path) : eng::ValueMap();
+    const std::string path = autoSavePath(kMapFlagPrefix, file);
+    _mapFlags = readMapIfPresent(path);
 }
 
 bool DataManager::confirmMapFlag(const std::string& file) {
@@ -479,7 +495,7 @@ bool DataManager::confirmMapFlag(const std::string& file) {
 }
 
 bool DataManager::existMapFlag(const std::string& file) const {
-    return files().isFileExist(getWritablePathAutoSave() + "mapFlag_" + file);
+    return files().isFileExist(autoSavePath(kMapFlagPrefix, file));
 }
 
 void DataManager::prepareMapJudgement(const std::string& file) {
@@ -545,15 +561,15 @@ void DataManager::saveCaptureMap(const std::string& key, const std::string& path
         return;
     }
     *entry = eng::Value(path);
-    const std::string file = getWritablePathAutoSave() + kCaptureMapSaved;
+    const std::string file = autoSavePath("", kCaptureMapSaved);
     if (!files().writeValueMapToFile(_captureMap, file))
         eng::log("saveCaptureMap: could not write %s", file.c_str());
 }
 
 std::string DataManager::getCapturePath(const std::string& key) {
     if (_captureMap.empty()) {
-        const std::string file = getWritablePathAutoSave() + kCaptureMapSaved;
-        if (files().isFileExist(file)) _captureMap = files().getValueMapFromFile(file);
+        const std::string file = autoSavePath("", kCaptureMapSaved);
+        _captureMap = readMapIfPresent(file);
     }
     const eng::Value* entry = _captureMap.find(key);
     if (!entry) {
@@ -587,7 +603,7 @@ void DataManager::removeAutoSavedFiles() {
 }
 
 bool DataManager::checkExistFileInAutoSavePath(const std::string& name) const {
-    return files().isFileExist(getWritablePathAutoSave() + name);
+    return files().isFileExist(autoSavePath("", name));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -653,7 +669,7 @@ void DataManager::removeItem(int type, const std::string& key) {
 
 void DataManager::saveItemMaps() {
     for (int type = CHARA; type <= PICTURE; ++type) {
-        const std::string path = getWritablePathAutoSave() + "Saved_" + kItemListFiles[type];
+        const std::string path = autoSavePath(kSavedItemsPrefix, kItemListFiles[type]);
         if (!files().writeValueMapToFile(*itemMapOfType(type, "saveItemMaps"), path))
             eng::log("saveItemMaps: could not write %s", path.c_str());
     }
