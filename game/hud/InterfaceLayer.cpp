@@ -8,6 +8,9 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Menu.h"
+#include "game/hud/BackLogLayer.h"
+#include "game/hud/PeopleSelectionLayer.h"
+#include "game/hud/SelectionLayer.h"
 #include "game/screenplay/TextEngine.h"
 #include "game/stage/CourtScene.h"
 #include "game/stage/Dare.h"
@@ -715,7 +718,8 @@ void InterfaceLayer::btnPushedMove() {
 void InterfaceLayer::btnPushedTalk() {
     eng::log("btn pushed talk");
     playMenuOpenSound();
-    openWindow(nullptr, "topic list");
+    const std::string conversation = DataManager::getInstance()->getConvFileName();
+    registerModal(SelectionLayer::createSelectionLayerForSelection2(conversation).get());
 }
 
 void InterfaceLayer::btnPushedInvestigation() {
@@ -739,7 +743,8 @@ void InterfaceLayer::btnPushedPhoneCall() {
 
 void InterfaceLayer::btnPushedPeopleSelection() {
     playMenuOpenSound();
-    openWindow(nullptr, "people selection");
+    const eng::ValueMap people = DataManager::getInstance()->getPeopleSelectionSCPMap();
+    registerModal(PeopleSelectionLayer::createPeopleSelectionLayer(people).get());
 }
 
 void InterfaceLayer::btnPushedHeaderLeft() {
@@ -754,7 +759,7 @@ void InterfaceLayer::btnPushedHeaderRight() {
 
 void InterfaceLayer::btnPushedBacklog() {
     playMenuOpenSound();
-    openWindow(nullptr, "backlog");
+    openWindow(BackLogLayer::createBackLogLayer(DataManager::getInstance()->getBacklogVec()), "backlog");
 }
 
 void InterfaceLayer::btnPushedPrev() {

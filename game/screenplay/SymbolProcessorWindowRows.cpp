@@ -4,15 +4,78 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "game/hud/InterfaceLayer.h"
+#include "game/hud/PeopleSelectionLayer.h"
+#include "game/hud/SelectionLayer.h"
 #include "game/screenplay/SymbolProcessor.h"
+#include "game/state/DataManager.h"
 
 void SymbolProcessor::invLayer(std::string order) { notBuilt("InvLayer"); }
 void SymbolProcessor::invLayerForJudge(std::string order) { notBuilt("InvLayerForJudge"); }
 void SymbolProcessor::removeInvArea(std::string order) { notBuilt("RemoveInvArea"); }
 void SymbolProcessor::popUpInfoLayer(std::string order) { notBuilt("PopUpInfoLayer"); }
-void SymbolProcessor::returnToConversationSelection(std::string order) { notBuilt("ReturnToConvSel"); }
-void SymbolProcessor::selection(std::string order) { notBuilt("Selection"); }
-void SymbolProcessor::peopleSelection(std::string order) { notBuilt("PeopleSelection"); }
+
+namespace {
+
+// The HUD of the running scene for a chooser row; without one the row only answers.
+InterfaceLayer* chooserHud(const char* word) {
+    InterfaceLayer* layer = InterfaceLayer::getRunningInterfaceLayer();
+    if (!layer) eng::log("%s: the running scene has no HUD", word);
+    return layer;
+}
+
+}  // namespace
+
+void SymbolProcessor::returnToConversationSelection(std::string order) {
+    eng::log("symbol processor : return to conversation selection");
+    // The topic's lines end here; the player is back at the actions with the topic list open.
+    callToDelegate(EndScreenplay);
+    if (InterfaceLayer* layer = chooserHud("ReturnToConvSel")) {
+        layer->changeMode(ChooseAction);
+        layer->recallConvSelModal();
+    }
+}
+
+void SymbolProcessor::selection(std::string order) {
+    eng::log("symbol processor : selection");
+    if (InterfaceLayer* layer = chooserHud("Selection")) {
+        auto window = SelectionLayer::createSelectionLayerForReaction(order);
+        // A reaction choice has no close button: without a choice it would cover the screen for good.
+        if (window && window->offersSomethingToTap())
+            layer->registerModal(window.get());
+        else
+            eng::log("Selection: \"%s\" offers no available choice; no window opened, the screenplay goes on",
+                     order.c_str());
+    }
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::peopleSelection(std::string order) {
+    eng::log("symbol processor : people selection, str = %s", order.c_str());
+    eng::ValueMap people;
+    if (!order.empty()) {
+        eng::log("psscpmap from file");
+        people = eng::FileUtils::shared().getValueMapFromFile(order);
+    } else {
+        eng::log("psscpmap from data manager");
+        people = DataManager::getInstance()->getPeopleSelectionSCPMap();
+    }
+    if (InterfaceLayer* layer = chooserHud("PeopleSelection")) {
+        auto window = PeopleSelectionLayer::createPeopleSelectionLayerWithoutCloseBtn(people);
+        // Without a close button, a window that offers nobody could never be left.
+        if (window && window->offersSomethingToTap())
+            layer->registerModal(window.get());
+        else
+            eng::log(
+                "PeopleSelection: \"%s\" offers nobody of the people list; no window opened, the screenplay "
+                "goes on",
+                order.c_str());
+    }
+    callToDelegate(ContinueTyping);
+}
+
 void SymbolProcessor::presentMap(std::string order) { notBuilt("PresentMap"); }
 void SymbolProcessor::pointerForMap(std::string order) { notBuilt("PointerForMap"); }
 void SymbolProcessor::mapForJudgement(std::string order) { notBuilt("MapForJudgement"); }

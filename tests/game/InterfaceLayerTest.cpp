@@ -345,9 +345,8 @@ TEST_F(HudTest, ButtonsOfWindowsStillToComeShowPlayTheirSoundAndLog) {
     InterfaceLayer* layer = makeHud(Conversation);
     tap({93, 656});
     tap({1187, 656});
-    tap({911, 160});
-    EXPECT_EQ(timesPlayed(kMenuSound), 3u);
-    EXPECT_EQ(logsMentioning("window is not built yet"), 3u);
+    EXPECT_EQ(timesPlayed(kMenuSound), 2u);
+    EXPECT_EQ(logsMentioning("window is not built yet"), 2u);
     EXPECT_EQ(layer->getModalLayer(), nullptr);
 }
 
