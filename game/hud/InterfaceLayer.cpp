@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Menu.h"
 #include "game/hud/BackLogLayer.h"
+#include "game/hud/InvestigationLayer.h"
 #include "game/hud/PeopleSelectionLayer.h"
 #include "game/hud/SelectionLayer.h"
 #include "game/screenplay/TextEngine.h"
@@ -523,14 +524,23 @@ void InterfaceLayer::appearInterfaces() {
 
 void InterfaceLayer::addInvestigationLayerFromFile(const std::string& sheet, const std::string& areaFile,
                                                    const std::string& bgFrame) {
-    eng::log("InterfaceLayer: investigation layer not built yet (%s, %s, %s)", sheet.c_str(),
-             areaFile.c_str(), bgFrame.c_str());
+    addInvestigationLayer(InvestigationLayer::createInvLayer(sheet, areaFile, bgFrame).get());
 }
 
 void InterfaceLayer::addInvestigationLayerForJudgement(const std::string& sheet, const std::string& areaFile,
                                                        const std::string& bgFrame) {
-    eng::log("InterfaceLayer: investigation layer for judgement not built yet (%s, %s, %s)", sheet.c_str(),
-             areaFile.c_str(), bgFrame.c_str());
+    addInvestigationLayer(InvestigationLayer::createInvLayerForJudgement(sheet, areaFile, bgFrame).get());
+}
+
+void InterfaceLayer::addInvestigationLayer(InvestigationLayer* layer) {
+    if (!layer) return;
+    // One picture at a time: a second one would lie over the first while every operation still
+    // found the first.
+    if (auto* old = getChildByName("invLayer")) {
+        eng::log("InterfaceLayer: an investigation layer is already open; it is replaced");
+        removeChild(old, true);
+    }
+    addChild(layer, kInvestigationZ, "invLayer");
 }
 
 void InterfaceLayer::removeInvestigationLayer() {
@@ -539,7 +549,14 @@ void InterfaceLayer::removeInvestigationLayer() {
 }
 
 void InterfaceLayer::visibleInvestigationlayer(bool visible) {
-    if (!getChildByName("invLayer")) return;
+    eng::Node* child = getChildByName("invLayer");
+    if (!child) return;
+    if (auto* layer = dynamic_cast<InvestigationLayer*>(child)) {
+        if (visible)
+            layer->appearInvLayer();
+        else
+            layer->hideInvLayer();
+    }
     auto& events = eng::Director::shared().getEventDispatcher();
     if (auto* caption = getChildByName("lblClose")) caption->setVisible(visible);
     if (auto* menu = getChildByName("menuClose")) {
@@ -801,7 +818,16 @@ void InterfaceLayer::setInvBtnClose() {
 }
 
 void InterfaceLayer::onInvBtnClose() {
+    auto* layer = dynamic_cast<InvestigationLayer*>(getChildByName("invLayer"));
+    // An examined area's lines are on their way: going back now would leave them without a layer.
+    if (layer && layer->isExaminationPending()) return;
     playSound(kCancelSound);
+    if (layer && layer->getInvMode() == 1) {
+        // A judgement: the question is asked again.
+        removeInvestigationLayer();
+        TextEngine::getInstance()->playPreviousLine();
+        return;
+    }
     // Without the layer there is nothing to go back from but the look mode itself.
     changeMode(ChooseAction);
 }

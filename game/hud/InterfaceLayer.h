@@ -14,6 +14,7 @@
 #include "game/screenplay/TextEngineDelegate.h"
 
 class Dare;
+class InvestigationLayer;
 
 // The HUD of every play scene: the message box the typewriter types into, the name plate, Dare's
 // window, the buttons of the current interface mode, the pop-up windows and the investigation
@@ -231,6 +232,8 @@ class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public Moda
     bool isOpenWindow(const ModalLayer* window) const;
     bool isClosing(const ModalLayer* window) const;
     void onInvBtnClose();
+    // Adds the layer as "invLayer" at z 3, in place of one already there.
+    void addInvestigationLayer(InvestigationLayer* layer);
 
     int _interfaceMode = ChooseAction;
     eng::Label* _labelMessage = nullptr;

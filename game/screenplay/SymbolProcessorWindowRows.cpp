@@ -1,20 +1,68 @@
 // The commands that open and drive the HUD's windows: the investigation layer, the info list, the
-// topic and reaction choices, the people selection and the floor map. Each row stands in for its
-// handler until the window's code is written, and does what an unknown word does.
+// topic and reaction choices, the people selection and the floor map. A row whose window is not
+// written yet stands in for its handler and does what an unknown word does.
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "game/hud/InterfaceLayer.h"
+#include "game/hud/InvestigationLayer.h"
 #include "game/hud/PeopleSelectionLayer.h"
 #include "game/hud/SelectionLayer.h"
 #include "game/screenplay/SymbolProcessor.h"
 #include "game/state/DataManager.h"
 
-void SymbolProcessor::invLayer(std::string order) { notBuilt("InvLayer"); }
-void SymbolProcessor::invLayerForJudge(std::string order) { notBuilt("InvLayerForJudge"); }
-void SymbolProcessor::removeInvArea(std::string order) { notBuilt("RemoveInvArea"); }
+namespace {
+
+// "InvLayer" and "InvLayerForJudge": ADD opens the picture, REMOVE takes it and its back button
+// away, HIDE hides it, any other word shows it again. Without a HUD only the answer is given.
+void driveInvestigationLayer(const std::vector<std::string>& fields, bool judgement, const char* word) {
+    InterfaceLayer* hud = InterfaceLayer::getRunningInterfaceLayer();
+    if (!hud) {
+        eng::log("%s: the running scene has no HUD", word);
+        return;
+    }
+    const std::string action = SymbolProcessor::getField(fields, 0);
+    const std::string sheet = SymbolProcessor::getField(fields, 1);
+    const std::string areaFile = SymbolProcessor::getField(fields, 2);
+    const std::string bgFrame = SymbolProcessor::getField(fields, 3);
+    if (action == "ADD") {
+        if (judgement)
+            hud->addInvestigationLayerForJudgement(sheet, areaFile, bgFrame);
+        else
+            hud->addInvestigationLayerFromFile(sheet, areaFile, bgFrame);
+    } else if (action == "REMOVE") {
+        hud->removeInvestigationLayer();
+    } else {
+        hud->visibleInvestigationlayer(action != "HIDE");
+    }
+}
+
+}  // namespace
+
+void SymbolProcessor::invLayer(std::string order) {
+    eng::log("symbol processor : invLayer");
+    driveInvestigationLayer(getSplit(order, "|"), false, "InvLayer");
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::invLayerForJudge(std::string order) {
+    eng::log("symbol processor : invlayerForJudge");
+    driveInvestigationLayer(getSplit(order, "|"), true, "InvLayerForJudge");
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::removeInvArea(std::string order) {
+    InterfaceLayer* hud = InterfaceLayer::getRunningInterfaceLayer();
+    auto* layer = hud ? dynamic_cast<InvestigationLayer*>(hud->getInvLayer()) : nullptr;
+    if (layer)
+        layer->removeArea(order);
+    else
+        eng::log("RemoveInvArea: the HUD shows no investigation layer; \"%s\" is not removed", order.c_str());
+    callToDelegate(ContinueTyping);
+}
 void SymbolProcessor::popUpInfoLayer(std::string order) { notBuilt("PopUpInfoLayer"); }
 
 namespace {
