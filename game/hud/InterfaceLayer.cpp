@@ -10,6 +10,7 @@
 #include "engine/widgets/Menu.h"
 #include "game/hud/BackLogLayer.h"
 #include "game/hud/InvestigationLayer.h"
+#include "game/hud/NewInfoListLayer.h"
 #include "game/hud/PeopleSelectionLayer.h"
 #include "game/hud/SelectionLayer.h"
 #include "game/screenplay/TextEngine.h"
@@ -766,7 +767,7 @@ void InterfaceLayer::btnPushedPeopleSelection() {
 
 void InterfaceLayer::btnPushedHeaderLeft() {
     playMenuOpenSound();
-    openWindow(nullptr, "info list");
+    openWindow(NewInfoListLayer::createInfoLayer(true, false, ""), "info list");
 }
 
 void InterfaceLayer::btnPushedHeaderRight() {
@@ -793,7 +794,8 @@ void InterfaceLayer::btnPushedFunny() {
 }
 
 void InterfaceLayer::btnPushedStraight() {
-    openWindow(nullptr, "info list");
+    // The testimony's list: with a close button, and "使う" presenting the item to the court.
+    openWindow(NewInfoListLayer::createStraightInfoLayer(), "info list");
 }
 
 void InterfaceLayer::recallConvSelModal() {
@@ -844,9 +846,7 @@ void InterfaceLayer::openWindow(eng::RefPtr<ModalLayer> window, const char* what
 }
 
 void InterfaceLayer::addMordalInfoList(bool closeBtn, bool useBtn, const std::string& judgementFile) {
-    eng::log("InterfaceLayer: info list (close %d, use %d, judgement \"%s\")", closeBtn, useBtn,
-             judgementFile.c_str());
-    openWindow(nullptr, "info list");
+    openWindow(NewInfoListLayer::createInfoLayer(closeBtn, useBtn, judgementFile), "info list");
 }
 
 void InterfaceLayer::addMordalMapForPresentation() {

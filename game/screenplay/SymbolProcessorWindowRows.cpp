@@ -63,7 +63,16 @@ void SymbolProcessor::removeInvArea(std::string order) {
         eng::log("RemoveInvArea: the HUD shows no investigation layer; \"%s\" is not removed", order.c_str());
     callToDelegate(ContinueTyping);
 }
-void SymbolProcessor::popUpInfoLayer(std::string order) { notBuilt("PopUpInfoLayer"); }
+
+void SymbolProcessor::popUpInfoLayer(std::string order) {
+    eng::log("symbol processor : popup info layer");
+    const std::vector<std::string> fields = getSplit(order, "|");
+    if (InterfaceLayer* hud = InterfaceLayer::getRunningInterfaceLayer())
+        hud->addMordalInfoList(getField(fields, 0) == "TRUE", getField(fields, 1) == "TRUE", getField(fields, 2));
+    else
+        eng::log("PopUpInfoLayer: the running scene has no HUD");
+    callToDelegate(ContinueTyping);
+}
 
 namespace {
 

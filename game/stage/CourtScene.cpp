@@ -72,20 +72,21 @@ void CourtScene::startFunny() {
     TextEngine::getInstance()->initiateScreenplayWithVector(lines);
 }
 
-void CourtScene::startStraight(const std::string& itemKey) {
+bool CourtScene::startStraight(const std::string& itemKey) {
     const eng::ValueMap* reaction = currentReaction("startStraight");
-    if (!reaction) return;
+    if (!reaction) return false;
     const eng::Value* correct = reaction->find("CorrectItem");
     const std::string correctItem = correct ? correct->asString() : std::string();
     eng::log("correctItem = %s", correctItem.c_str());
     const ScreenplayLines lines =
         reactionLines(*reaction, correct && itemKey == correctItem ? "StraightSuccess" : "StraightFailure");
-    if (lines.empty()) return;
+    if (lines.empty()) return false;
     if (InterfaceLayer* hud = getInterfaceLayer()) {
         hud->callFromModalLayer();
         hud->changeMode(Conversation);
     }
     TextEngine::getInstance()->initiateScreenplayWithVector(lines);
+    return true;
 }
 
 // --- the issue label ---

@@ -44,7 +44,8 @@ class CourtScene : public MultiLayerScene {
     void startFunny();
     // Presenting an item: the HUD's window closes, the HUD goes to Conversation, and the line's
     // "StraightSuccess" plays when the key equals "CorrectItem" exactly, else "StraightFailure".
-    void startStraight(const std::string& itemKey);
+    // The answer says whether lines were started (the info list closes itself when not).
+    bool startStraight(const std::string& itemKey);
     // Both do nothing but log when the table has no dictionary for the current line, or the
     // dictionary no lines under the key asked for.
 

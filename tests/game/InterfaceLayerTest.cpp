@@ -343,10 +343,9 @@ TEST_F(HudTest, PhoneActionStartsThePhoneLinesInConversationWithoutSound) {
 
 TEST_F(HudTest, ButtonsOfWindowsStillToComeShowPlayTheirSoundAndLog) {
     InterfaceLayer* layer = makeHud(Conversation);
-    tap({93, 656});
     tap({1187, 656});
-    EXPECT_EQ(timesPlayed(kMenuSound), 2u);
-    EXPECT_EQ(logsMentioning("window is not built yet"), 2u);
+    EXPECT_EQ(timesPlayed(kMenuSound), 1u);
+    EXPECT_EQ(logsMentioning("window is not built yet"), 1u);
     EXPECT_EQ(layer->getModalLayer(), nullptr);
 }
 
@@ -428,17 +427,12 @@ TEST_F(HudTest, AnswerButtonsPlayNoSoundOfTheirOwnButTheObjectionActionDoes) {
         std::vector<bool> actions;
         eng::Vec2 at;
         size_t menuSounds;
-        const char* logged;
+        const char* logged;  // null: the info list opens
     };
     const Case cases[] = {
         {"ボケる outside a court scene", Testimony, {}, {80, 280}, 0, "needs a court scene"},
-        {"ツッコむ", Testimony, {}, {1200, 280}, 0, "info list window is not built yet"},
-        {"反論する",
-         ChooseAction,
-         {false, false, false, true, false, false},
-         {472, 88},
-         1,
-         "info list window is not built yet"},
+        {"ツッコむ", Testimony, {}, {1200, 280}, 0, nullptr},
+        {"反論する", ChooseAction, {false, false, false, true, false, false}, {472, 88}, 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,6 +445,9 @@ TEST_F(HudTest, AnswerButtonsPlayNoSoundOfTheirOwnButTheObjectionActionDoes) {
         tap(c.at);
         EXPECT_EQ(timesPlayed(kMenuSound), c.menuSounds);
         EXPECT_EQ(eng::Audio::shared().getHeadlessBackend()->getRecords("playEffect").size(), c.menuSounds);
-        EXPECT_EQ(logsMentioning(c.logged), 1u);
+        if (c.logged)
+            EXPECT_EQ(logsMentioning(c.logged), 1u);
+        else
+            EXPECT_NE(layer->getModalLayer(), nullptr);
     }
 }
