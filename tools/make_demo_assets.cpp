@@ -11,6 +11,12 @@
 //   picture FILE W H COLOUR                 one picture
 //   band FILE W H COLOUR Y0 Y1              a transparent picture with a band from row Y0 to Y1
 //                                           (rows from the top), such as a table in front of people
+//   column FILE W H COLOUR X0 X1            a transparent picture with a column from X0 to X1, such as
+//                                           a black panel laid over one part of the screen
+//   frames LOW HIGH FIRST LAST W H COLOUR   numbered pictures FIRST..LAST of an animation, named by
+//                                           the format LOW up to 9 and HIGH from 10 ("%d" is the
+//                                           number); a light block moves across them frame by frame
+//   strip FILE W H N COLOUR                 N frames of W x H stacked downwards in one picture
 //   sheet PLIST W H COLOUR FRAME...         frames of one size added to the sheet PLIST (its texture
 //                                           is PLIST with ".png"); several lines may fill one sheet
 //   portraits NAME COLOUR                   CHARA_SHEETS/NAME/NAME_Set_<e>: one sheet per expression
@@ -299,6 +305,27 @@ Canvas placeholder(int w, int h, Rgba colour, const std::string& name) {
         c.text(name, t * 3, t * 3, w - t * 6, h - t * 6, inkFor(colour));
     }
     return c;
+}
+
+// One frame of an animation: the placeholder with a light block that steps across the picture
+// from frame to frame, so that the frames are told apart when they play.
+Canvas animationFrame(int w, int h, Rgba colour, const std::string& name, int index, int count) {
+    Canvas c = placeholder(w, h, colour, name);
+    const int block = std::max(4, std::min(w, h) / 6);
+    const int span = std::max(1, w - block);
+    const int x = count > 1 ? span * index / (count - 1) : 0;
+    const Rgba light = {static_cast<uint8_t>((colour.r + 255) / 2),
+                        static_cast<uint8_t>((colour.g + 255) / 2),
+                        static_cast<uint8_t>((colour.b + 255) / 2), colour.a};
+    c.fill(x, (h - block) / 2, block, block, light);
+    return c;
+}
+
+// The format with its "%d" replaced by the number.
+std::string numbered(const std::string& format, int number) {
+    const size_t at = format.find("%d");
+    if (at == std::string::npos) return format;
+    return format.substr(0, at) + std::to_string(number) + format.substr(at + 2);
 }
 
 std::string stem(const std::string& file) {
@@ -694,6 +721,47 @@ bool runLine(Context& ctx, const std::vector<std::string>& w, std::string& error
         c.blit(placeholder(width, y1 - y0, colour, stem(fs::path(w[1]).filename().string())), 0, y0);
         return c.writePng(ctx.outDir / w[1]);
     }
+    if (kind == "column") {
+        int x0 = 0, x1 = 0;
+        if (w.size() != 7 || !intAt(2, width) || !intAt(3, height) || !colourAt(4, colour) || !intAt(5, x0) ||
+            !intAt(6, x1) || x0 < 0 || x1 > width || x0 >= x1) {
+            if (error.empty()) error = "column FILE W H COLOUR X0 X1 with 0 <= X0 < X1 <= W";
+            return false;
+        }
+        Canvas c(width, height);
+        c.blit(placeholder(x1 - x0, height, colour, stem(fs::path(w[1]).filename().string())), x0, 0);
+        return c.writePng(ctx.outDir / w[1]);
+    }
+    if (kind == "frames") {
+        int first = 0, last = 0;
+        if (w.size() != 8 || !intAt(3, first) || !intAt(4, last) || !intAt(5, width) || !intAt(6, height) ||
+            !colourAt(7, colour) || first > last) {
+            if (error.empty()) error = "frames LOW HIGH FIRST LAST W H COLOUR with FIRST <= LAST";
+            return false;
+        }
+        for (int i = first; i <= last; ++i) {
+            const std::string file = numbered(i <= 9 ? w[1] : w[2], i);
+            if (!animationFrame(width, height, colour, stem(fs::path(file).filename().string()), i - first,
+                                last - first + 1)
+                     .writePng(ctx.outDir / file))
+                return false;
+        }
+        return true;
+    }
+    if (kind == "strip") {
+        int count = 0;
+        if (w.size() != 6 || !intAt(2, width) || !intAt(3, height) || !intAt(4, count) ||
+            !colourAt(5, colour) || count < 1) {
+            if (error.empty()) error = "strip FILE W H N COLOUR with N >= 1";
+            return false;
+        }
+        Canvas c(width, height * count);
+        const std::string name = stem(fs::path(w[1]).filename().string());
+        for (int i = 0; i < count; ++i)
+            c.blit(animationFrame(width, height, colour, name + "_" + std::to_string(i), i, count), 0,
+                   height * i);
+        return c.writePng(ctx.outDir / w[1]);
+    }
     if (kind == "sheet") {
         if (w.size() < 6 || !intAt(2, width) || !intAt(3, height) || !colourAt(4, colour)) {
             if (error.empty()) error = "sheet PLIST W H COLOUR FRAME...";
@@ -768,7 +836,9 @@ bool runLine(Context& ctx, const std::vector<std::string>& w, std::string& error
         return writeWav(wavPath(ctx.wavDir, w[1]), samples);
     }
     error =
-        "expected picture, sheet, portraits, sideviews, dare, images, tone or melody, found \"" + kind + "\"";
+        "expected picture, band, column, frames, strip, sheet, portraits, sideviews, dare, images, tone or "
+        "melody, found \"" +
+        kind + "\"";
     return false;
 }
 

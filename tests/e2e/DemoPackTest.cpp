@@ -16,9 +16,11 @@
 #include "engine/cache/TextureCache.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
+#include "engine/widgets/ParticleSystem.h"
 #include "game/screenplay/SymbolProcessor.h"
 #include "game/stage/Character.h"
 #include "game/stage/Dare.h"
+#include "game/stage/EffectManager.h"
 #include "game/stage/EventLayerZavedaMurder.h"
 #include "game/stage/SideView.h"
 #include "game/state/DataManager.h"
@@ -275,6 +277,11 @@ TEST_F(DemoPack, ScreenplaysUseKnownWordsCharactersExpressionsAndPictures) {
                 const std::vector<std::string> fields = splitAt(line.substr(at + 1, close - at - 1), '|');
                 const std::string where = file + " line " + std::to_string(n) + " <" + fields[0] + ">";
                 EXPECT_NE(std::find(words.begin(), words.end(), fields[0]), words.end()) << where;
+                if (fields[0] == "Effect") {
+                    const std::string name = fields.size() > 1 ? fields[1] : std::string();
+                    EXPECT_EQ(EffectManager::getInstance()->getEffectNameIntMap().count(name), 1u)
+                        << where << ": not an effect name";
+                }
                 for (const CommandFields& c : kCheckedCommands) {
                     if (fields[0] != c.word) continue;
                     auto field = [&](int i) {
@@ -295,6 +302,41 @@ TEST_F(DemoPack, ScreenplaysUseKnownWordsCharactersExpressionsAndPictures) {
             }
         }
     }
+}
+
+// The effects read their pictures when they run; every one of them is in the pack, each at least as
+// large as the part of it an effect shows.
+TEST_F(DemoPack, EveryPictureAnEffectNamesIsInThePack) {
+    auto& textures = eng::TextureCache::shared();
+    const std::vector<std::string> pictures = EffectManager::getPictureFiles();
+    ASSERT_GT(pictures.size(), 250u);
+    for (const std::string& picture : pictures) {
+        eng::Texture2D* texture = textures.addImage(picture);
+        ASSERT_NE(texture, nullptr) << picture;
+        EXPECT_GE(texture->getPixelsWide(), 240) << picture;
+    }
+    const struct {
+        std::string file;
+        int w, h;
+    } sizes[] = {
+        {"ruvo-btleffect149a.png", 640, 2400},  {"ruvo-btleffect149b.png", 640, 2400},
+        {"ruvo-btleffect149c.png", 640, 2400},  {"ruvo-btleffect141_30.png", 640, 480},
+        {"shoukan_effect_16.png", 800, 600},    {"ruvo-btleffect152_09.png", 240, 240},
+        {"ruvo-btleffect145_00.png", 640, 480}, {"ruvo-lightburst020.png", 640, 480},
+        {"Ageo_Smoke_1.png", 1280, 720},        {"SP_E5_Sakon_Blood_2.png", 1280, 720},
+    };
+    for (const auto& s : sizes) {
+        eng::Texture2D* texture = textures.addImage(s.file);
+        ASSERT_NE(texture, nullptr) << s.file;
+        EXPECT_EQ(texture->getPixelsWide(), s.w) << s.file;
+        EXPECT_EQ(texture->getPixelsHigh(), s.h) << s.file;
+    }
+
+    auto galaxy = eng::ParticleSystem::create("galaxy.plist");
+    EXPECT_GT(galaxy->getConfig().maxParticles, 0);
+    EXPECT_GT(galaxy->getDuration(), 0.0f) << "the galaxy ends and removes itself";
+    EXPECT_TRUE(eng::FileUtils::shared().isFileExist(galaxy->getTexturePath())) << galaxy->getTexturePath();
+    EXPECT_EQ(missingLines(), std::vector<std::string>());
 }
 
 }  // namespace
