@@ -2,7 +2,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "game/app/SceneFactory.h"
 
 GameManager* GameManager::_gameManager = nullptr;
@@ -20,6 +19,9 @@ GameManager* GameManager::getInstance() {
 
 bool GameManager::init() {
     if (!Node::init()) return false;
+    // No scene will ever enter the manager: it enters itself, so that actions and schedules on it
+    // run instead of waiting, paused, for an entry that never comes.
+    if (!isRunning()) onEnter();
     _scpFileName.clear();
     return true;
 }
@@ -30,10 +32,4 @@ void GameManager::callTextEngineAfterTransition() {
     eng::Audio::shared().stopBackgroundMusic();  // the track stays loaded
     eng::log("GameManager initiateScreenplay %s", _scpFileName.c_str());
     startScreenplayFile(_scpFileName);
-}
-
-eng::Action* GameManager::runAction(eng::Action* action) {
-    if (!action) return nullptr;
-    eng::Director::shared().getActionManager().addAction(action, this, false);
-    return action;
 }

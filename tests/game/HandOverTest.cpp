@@ -128,12 +128,15 @@ TEST_F(HandOver, StoredScreenplayStartsWithTheMusicStoppedAndStaysStored) {
     EXPECT_EQ(gm->getSCPFileName(), "scp_E0C0P0.plist");
 }
 
-TEST_F(HandOver, ActionsOnGameManagerOutliveSceneChanges) {
+// Code that keeps the manager as a plain node (an action helper, a timeline builder) reaches the
+// engine's runAction: the action must run there too, not sit paused for an entry that never comes.
+TEST_F(HandOver, ActionsOnGameManagerRunThroughANodePointerAndOutliveSceneChanges) {
     eng::Director& director = eng::Director::shared();
     director.runWithScene(eng::Scene::create());
     GameManager* gm = GameManager::getInstance();
+    eng::Node* asNode = gm;
     int fired = 0;
-    gm->runAction(eng::Sequence::create(
+    asNode->runAction(eng::Sequence::create(
         {eng::DelayTime::create(1.0f).get(), eng::CallFunc::create([&fired] { ++fired; }).get()}));
 
     ticks(10);
