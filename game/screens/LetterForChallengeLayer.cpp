@@ -95,6 +95,10 @@ bool LetterForChallengeLayer::init() {
     eng::RefPtr<eng::Label> body = eng::Label::createWithTTF(
         kLetter, kBodyFont, kBodyFontSize, eng::Size(win.width * 0.8f, win.height * 1.5f),
         eng::TextHAlignment::LEFT, eng::TextVAlignment::CENTER);
+    // At the font's own line spacing the 19 lines stand taller than the screen and the first and
+    // last lines are cut off; one font size per line keeps them all between the heading and the
+    // bottom edge.
+    body->setLineHeight(kBodyFontSize);
     body->enableGlow(palette(lgp_lightgreen_2));
     body->setPosition(win.width / 2, win.height / 2 - kBodyDrop);
     addChild(body.get());

@@ -371,6 +371,83 @@ TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
                             [](const Json& e) { return isEffect(e, "SE_Message_Female.mp3"); }));
 }
 
+// From the first court scene on, the demo story passes every chapter card, the letter of challenge
+// and the staff roll, and comes back to the title: each card leads into the scene of its type and
+// each next screenplay starts once, in the new scene.
+TEST_F(HeadlessRun, DemoStoryPlaysThroughEveryCardTheLetterAndTheStaffRollBackToTheTitle) {
+    seedInstalledPackage();
+    fs::create_directories(writable / "Config");
+    std::ofstream(writable / "Config" / "config.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>SCP</key>\n\t<string>E1C2Deduction.plist</string>\n\t<key>Map</key>\n\t<true/>\n"
+           "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
+    // Next on every line but the last of each screenplay; the end cards' next button sits where the
+    // HUD's Next does and wakes 3.0 s after the card is made; a title card and the letter's arrow
+    // lead on by themselves or with one tap.
+    const std::string tapNext = std::string("tap ") + kNextButton;
+    std::vector<std::string> script = {"wait 1", std::string("tap ") + kContinueButton, "wait 30"};
+    const auto playThrough = [&](const char* file) {
+        const size_t lines = screenplayLines(kDemo + "/package/" + file).size();
+        EXPECT_GE(lines, 2u) << file;
+        for (size_t i = 0; i + 1 < lines; ++i) script.insert(script.end(), {tapNext, "wait 10"});
+    };
+    const std::vector<std::string> tapCard = {"wait 5", tapNext, "wait 10"};
+    playThrough("E1C2Deduction.plist");  // its end card leads into an Event scene
+    script.insert(script.end(), tapCard.begin(), tapCard.end());
+    playThrough("scp_E2C0P0.plist");  // a title card opens chapter 2
+    script.push_back("wait 12");
+    playThrough("scp_E2C1P1.plist");  // an end card into court
+    script.insert(script.end(), tapCard.begin(), tapCard.end());
+    playThrough("E2C2Deduction.plist");  // an end card into an adventure scene
+    script.insert(script.end(), tapCard.begin(), tapCard.end());
+    playThrough("scp_E10C1P1.plist");  // the letter, then chapter 11's title card
+    script.insert(script.end(), {"wait 5", tapNext, "wait 12"});
+    playThrough("scp_E11C0P0.plist");  // the staff roll
+    script.push_back("wait 60");
+    const std::vector<Json> trace = runInProcess(script);
+
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"Scene", 0.0},           {"IntermediateScene", 1.0},
+        {"CourtScene", 0.0},      {"Scene", 1.0},
+        {"MultiLayerScene", 1.0}, {"Scene", 1.0},
+        {"MultiLayerScene", 0.0}, {"Scene", 1.0},
+        {"CourtScene", 1.0},      {"Scene", 1.0},
+        {"MultiLayerScene", 1.0}, {"Scene", 1.0},
+        {"Scene", 0.0},           {"MultiLayerScene", 0.0},
+        {"Scene", 3.0},           {"Scene", 3.0},
+    };
+    EXPECT_EQ(sceneChanges(trace), expected);
+    for (const char* file : {"E1C2Deduction.plist", "scp_E2C0P0.plist", "scp_E2C1P1.plist",
+                             "E2C2Deduction.plist", "scp_E10C1P1.plist", "scp_E11C0P0.plist"}) {
+        EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                                [&](const Json& e) {
+                                    return e.value("ev", "") == "log" &&
+                                           e.value("line", "") ==
+                                               std::string("GameManager initiateScreenplay ") + file;
+                                }),
+                  1)
+            << file;
+    }
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const Json& e) { return isLog(e, "_label is"); }),
+              6)
+        << "six screenplays, each started once";
+    for (const char* word : {"Milestone not built", "LetterForChallenge not built", "Ending not built"})
+        EXPECT_FALSE(hasLog(trace, word)) << word;
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const Json& e) { return isEffect(e, "SE_Milestone.mp3"); }),
+              2)
+        << "once for each of the two title cards; the end cards are silent";
+    EXPECT_TRUE(hasLog(trace, "name : 企画・脚本, sentence : 霧見荘デモ制作班"));
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const Json& e) {
+        return e.value("ev", "") == "music" && e.value("op", "") == "playMusic" &&
+               e.value("file", "") == "BGM_Title.mp3" && e.value("t", 0.0) > 100;
+    })) << "the title again, with its music";
+    const eng::ValueMap conf = readConfig(writable);
+    EXPECT_TRUE(conf.at("Cleared").asBool());
+    EXPECT_EQ(conf.at("SCP").asString(), "scp_E11C0P0.plist");
+    expectEveryFileInThePack(trace);
+}
+
 TEST_F(HeadlessRun, BackgroundPausesTheMusicAndForegroundResumesIt) {
     seedInstalledPackage();
     const std::vector<Json> trace = runInProcess({"wait 1", "background", "wait 2", "foreground", "wait 1"});

@@ -114,6 +114,19 @@ TEST_F(LetterForChallenge, LetterHasItsStructureAndOnlyTheQuestionBlockIsRed) {
     }
 }
 
+// The whole letter is readable: from its first line to its last it lies between the heading
+// and the bottom edge of the screen.
+TEST_F(LetterForChallenge, EveryLineOfTheLetterIsOnTheScreenBelowTheHeading) {
+    eng::Label* label = body();
+    ASSERT_NE(label, nullptr);
+    const float half = label->getLineHeight() / 2;
+    const float top = label->convertToWorldSpace(label->getLetter(0)->getPosition()).y + half;
+    const float bottom = label->convertToWorldSpace(label->getLetter(287)->getPosition()).y - half;
+    EXPECT_LE(top, 720 - 64) << "below the heading's box";
+    EXPECT_GE(bottom, 0);
+    EXPECT_GT(top - bottom, 18 * label->getLineHeight()) << "the letter's 19 lines";
+}
+
 TEST_F(LetterForChallenge, ArrowPulsesBetweenHalfAndNothing) {
     eng::Label* arrow = nullptr;
     for (const auto& child : letter->getChildren())
