@@ -171,7 +171,7 @@ TEST_F(HostProcessTest, OffscreenScriptScreenshotShowsTheDemo) {
         const fs::path script = file("shot.txt", "wait 0.5\nscreenshot " + shot.string() + "\n");
         HostRun r = host("--demo " + c.args + " --script '" + script.string() + "'", c.noDisplay);
         EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
-        EXPECT_EQ(count(r.err, "zefina: no display found, drawing offscreen"), c.noDisplayLines) << c.what;
+        EXPECT_EQ(count(r.err, "zefina: no display found, drawing offscreen"), c.noDisplayLines) << c.what << "\n" << r.err;
         ASSERT_TRUE(fs::exists(shot)) << c.what << "\n" << r.err;
         expectDemoScreen(shot);
     }
