@@ -339,4 +339,87 @@ TEST_F(DemoPack, EveryPictureAnEffectNamesIsInThePack) {
     EXPECT_EQ(missingLines(), std::vector<std::string>());
 }
 
+// Every string of a property list, however deep.
+void collectStrings(const eng::Value& value, std::vector<std::string>& out) {
+    if (value.isString()) out.emplace_back(value.stringView());
+    for (const eng::Value& v : value.asValueVector()) collectStrings(v, out);
+    for (const auto& [key, v] : value.asValueMap()) collectStrings(v, out);
+}
+
+// The commands of a line: symbol and the fields after it.
+std::vector<std::vector<std::string>> commandsOf(const std::string& line) {
+    std::vector<std::vector<std::string>> out;
+    for (size_t at = line.find('<'); at != std::string::npos; at = line.find('<', at + 1)) {
+        const size_t close = line.find('>', at);
+        if (close == std::string::npos) break;
+        out.push_back(splitAt(line.substr(at + 1, close - at - 1), '|'));
+    }
+    return out;
+}
+
+// The topic lists, reaction choices and people selections the pack's lines name: each file is
+// there, offers something to pick, holds the keys its window reads, and its own lines use known
+// command words; the screenplays they hand over to are there too.
+TEST_F(DemoPack, ChooserFilesOfferSomethingToPickAndUseKnownWords) {
+    auto& files = eng::FileUtils::shared();
+    const std::vector<std::string> words = SymbolProcessor::getInstance()->getSymbolCharacterVec();
+    const eng::ValueMap people = files.getValueMapFromFile("ItemMapChara.plist");
+    std::vector<std::string> strings;
+    for (const auto& entry : fs::directory_iterator(kDemo + "/package"))
+        if (entry.path().extension() == ".plist") {
+            const std::string name = entry.path().filename().string();
+            collectStrings(eng::Value(files.getValueVectorFromFile(name)), strings);
+            collectStrings(eng::Value(files.getValueMapFromFile(name)), strings);
+        }
+    // Each file was read both ways, and one of them logged the other root.
+    logLines.clear();
+    int conversations = 0, reactions = 0, selections = 0;
+    for (const std::string& line : strings) {
+        for (const std::vector<std::string>& fields : commandsOf(line)) {
+            const std::string& word = fields[0];
+            EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << line;
+            const std::string file = fields.size() > 1 ? fields[1] : std::string();
+            if (word == "ChangeScreenplay" || word == "ConvFlagCompletion") {
+                const std::string next = word == "ChangeScreenplay" ? file : fields.back();
+                EXPECT_FALSE(files.getValueVectorFromFile(next).empty()) << line;
+            } else if (word == "PrepareConversation") {
+                ++conversations;
+                const eng::ValueMap topics = files.getValueMapFromFile(file);
+                int available = 0;
+                for (const auto& [topic, entry] : topics) {
+                    const eng::ValueMap& t = entry.asValueMap();
+                    for (const char* key : {"isAvailable", "isRead", "trigger", "scp"})
+                        EXPECT_TRUE(t.contains(key)) << file << " " << topic << " " << key;
+                    EXPECT_FALSE(t.at("scp").asValueVector().empty()) << file << " " << topic;
+                    const std::string trigger = t.at("trigger").asString();
+                    EXPECT_TRUE(trigger.empty() || topics.contains(trigger)) << file << " " << topic;
+                    available += t.at("isAvailable").asBool();
+                }
+                EXPECT_GT(available, 0) << file;
+            } else if (word == "Selection") {
+                ++reactions;
+                int available = 0;
+                for (const auto& [choice, entry] : files.getValueMapFromFile(file)) {
+                    const eng::ValueMap& c = entry.asValueMap();
+                    EXPECT_FALSE(c.at("scp").asValueVector().empty()) << file << " " << choice;
+                    available += c.at("isAvailable").asBool();
+                }
+                EXPECT_GT(available, 0) << file;
+            } else if ((word == "PeopleSelection" && !file.empty()) || word == "PreparePeopleSelection") {
+                ++selections;
+                const eng::ValueMap offered = files.getValueMapFromFile(file);
+                EXPECT_FALSE(offered.empty()) << file;
+                for (const auto& [person, lines] : offered) {
+                    EXPECT_TRUE(people.contains(person)) << file << " " << person;
+                    EXPECT_FALSE(lines.asValueVector().empty()) << file << " " << person;
+                }
+            }
+        }
+    }
+    EXPECT_GT(conversations, 0);
+    EXPECT_GT(reactions, 0);
+    EXPECT_GT(selections, 0);
+    EXPECT_TRUE(missingLines().empty()) << missingLines().front();
+}
+
 }  // namespace

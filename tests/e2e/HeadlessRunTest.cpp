@@ -46,6 +46,10 @@ constexpr const char* kChapterButton = "640 206";
 // The episode list's rows are 96 px high, the first one 16 px below the top of the screen.
 constexpr const char* kSecondEpisodeRow = "640 560";
 constexpr const char* kNextButton = "1200 80";  // the HUD's Next, 16 px from the bottom-right corner
+// The morning's two actions, "話す" and "人物選択", and the first portrait of a people selection.
+constexpr const char* kTalkButton = "472 88";
+constexpr const char* kPeopleButton = "632 88";
+constexpr const char* kFirstPortrait = "352 432";
 
 // Characters that the typewriter types without a message sound.
 const std::vector<std::string> kRestCharacters = {"、", "。", "…", "\u3000", "！", "？", "）", "\n"};
@@ -281,13 +285,56 @@ TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackageIntoCou
     seedInstalledPackage();
     const std::vector<std::string> lines = screenplayLines(kDemo + "/package/scp_E1C1P1.plist");
     ASSERT_GE(lines.size(), 3u);
-    // Next on every line but the last, which hands over to the court scene.
+    // Next on every line but the first, the last of which leaves the player at the actions.
     std::vector<std::string> script = {"wait 1", std::string("tap ") + kChapterButton, "wait 1",
                                        std::string("tap ") + kSecondEpisodeRow, "wait 30"};
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
         script.push_back(std::string("tap ") + kNextButton);
         script.push_back("wait 10");
     }
+    // What the backlog is to hold: every line shown, in the order it was read.
+    std::vector<std::string> read;
+    for (const std::string& line : lines)
+        if (!shownText(line).empty()) read.push_back(shownText(line));
+    // A tap that starts lines, then Next through them: the last one ends, returns or hands over.
+    auto playLines = [&](const char* tapAt, const std::vector<std::string>& played) {
+        script.push_back(std::string("tap ") + tapAt);
+        script.push_back("wait 5");
+        for (size_t i = 0; i < played.size(); ++i) {
+            if (!shownText(played[i]).empty()) read.push_back(shownText(played[i]));
+            if (i + 1 == played.size()) break;
+            script.push_back(std::string("tap ") + kNextButton);
+            script.push_back("wait 5");
+        }
+    };
+    auto arrayOf = [](const std::string& file, const std::string& key, const char* sub) {
+        const eng::ValueMap map = eng::FileUtils::shared().getValueMapFromFile(kDemo + "/package/" + file);
+        const eng::Value& entry = sub ? map.at(key).asValueMap().at(sub) : map.at(key);
+        std::vector<std::string> out;
+        for (const eng::Value& v : entry.asValueVector()) out.emplace_back(v.stringView());
+        return out;
+    };
+    // "人物選択" asks Hikari and comes back to the actions; "話す" opens the topics, which come back
+    // to the list until all four are read ("宿のこと" twice, "二つの湯のみ" once "ゆうべの離れ" has
+    // made it available); the last one hands over to the morning's end.
+    const char* kConv = "Conv_E1C1_Hikari.plist";
+    playLines(kPeopleButton, {});
+    playLines(kFirstPortrait, arrayOf("PS_E1C1_Morning.plist", "CH_Hikari", nullptr));
+    script.push_back(std::string("tap ") + kTalkButton);
+    script.push_back("wait 1");
+    playLines("640 600", arrayOf(kConv, "ゆうべの離れ", "scp"));
+    playLines("640 480", arrayOf(kConv, "宿のこと", "scp"));
+    playLines("640 480", arrayOf(kConv, "宿のこと", "scp"));
+    playLines("640 360", arrayOf(kConv, "二つの湯のみ", "scp"));
+    playLines("640 240", arrayOf(kConv, "ダレのこと", "scp"));
+    const std::vector<std::string> after = screenplayLines(kDemo + "/package/scp_E1C1P1_Talked.plist");
+    script.push_back("wait 5");
+    for (size_t i = 0; i + 1 < after.size(); ++i) {
+        script.push_back(std::string("tap ") + kNextButton);
+        script.push_back("wait 10");
+    }
+    for (const std::string& line : after)
+        if (!shownText(line).empty()) read.push_back(shownText(line));
     const std::vector<Json> trace = runInProcess(script);
 
     EXPECT_TRUE(hasLog(trace, "cell scp_E1C1P1 is touched"));
@@ -317,14 +364,18 @@ TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackageIntoCou
                e.value("file", "") == "BGM_Inn.mp3";
     }));
 
-    // Every line of the morning with text went to the backlog, in order.
-    std::vector<std::string> shown;
-    for (const std::string& line : lines)
-        if (!shownText(line).empty()) shown.push_back(shownText(line));
+    // Every line with text went to the backlog in the order it was read; it keeps the last 20.
     const std::vector<std::string> backlog = DataManager::getInstance()->getBacklogVec();
-    ASSERT_GE(backlog.size(), shown.size());
-    EXPECT_EQ(std::vector<std::string>(backlog.end() - static_cast<long>(shown.size()), backlog.end()),
-              shown);
+    ASSERT_GE(read.size(), 20u);
+    EXPECT_EQ(backlog, std::vector<std::string>(read.end() - 20, read.end()));
+    // The topics were all read, the locked one made available on the way.
+    const eng::ValueMap conv = eng::FileUtils::shared().getValueMapFromFile(
+        (writable / "Auto" / ("conv_" + std::string(kConv))).string());
+    ASSERT_EQ(conv.size(), 4u);
+    for (const auto& [topic, entry] : conv) EXPECT_TRUE(entry.asValueMap().at("isRead").asBool()) << topic;
+    EXPECT_TRUE(conv.at("二つの湯のみ").asValueMap().at("isAvailable").asBool());
+    EXPECT_TRUE(hasLog(trace, "conv flag completed!"));
+    EXPECT_TRUE(hasLog(trace, "selectedItem->getName() = CH_Hikari"));
 
     // The obtained person is announced and saved with the item lists.
     EXPECT_TRUE(
@@ -350,6 +401,20 @@ TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
         script.push_back(std::string("tap ") + kNextButton);
         script.push_back("wait 10");
     }
+    // The last line asks for a reaction: pressing Ageo (the first choice, three lines) asks who the
+    // guest was; Ageo himself is the wrong answer (two lines, then the people again), Zaveda (the
+    // second portrait) the right one, whose last line, the chapter's end, is left untapped.
+    auto pickThenNext = [&script](const char* tapAt, int nexts) {
+        script.push_back(std::string("tap ") + tapAt);
+        script.push_back("wait 5");
+        for (int i = 0; i < nexts; ++i) {
+            script.push_back(std::string("tap ") + kNextButton);
+            script.push_back("wait 5");
+        }
+    };
+    pickThenNext("640 600", 2);
+    pickThenNext("640 432", 1);
+    pickThenNext("496 432", 1);
     const std::vector<Json> trace = runInProcess(script);
 
     EXPECT_TRUE(hasLog(trace, "key = E1C2Deduction"));
@@ -362,6 +427,10 @@ TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
     EXPECT_FALSE(conf.at("Map").asBool()) << "so early in the story the floor map is locked again";
     expectEveryFileInThePack(trace);
     EXPECT_FALSE(hasLog(trace, "expected a side view"));
+    EXPECT_TRUE(hasLog(trace, "symbol processor : selection"));
+    EXPECT_TRUE(hasLog(trace, "selectedItem->getName() = CH_Ageo"));
+    EXPECT_TRUE(hasLog(trace, "selectedItem->getName() = CH_Zaveda"));
+    EXPECT_TRUE(hasLog(trace, "scpVec line 1 = <Effect|WhiteFlash>")) << "the right guest's lines";
     // Three hearts were set up; the evasion cost one.
     EXPECT_EQ(DataManager::getInstance()->getHeartCount(), 2);
     // Zefina on the left speaks with the male blip, Hikari in the centre with the female one.
@@ -392,7 +461,11 @@ TEST_F(HeadlessRun, DemoStoryPlaysThroughEveryCardTheLetterAndTheStaffRollBackTo
         for (size_t i = 0; i + 1 < lines; ++i) script.insert(script.end(), {tapNext, "wait 10"});
     };
     const std::vector<std::string> tapCard = {"wait 5", tapNext, "wait 10"};
-    playThrough("E1C2Deduction.plist");  // its end card leads into an Event scene
+    playThrough("E1C2Deduction.plist");
+    // Its last line asks for a reaction and then the guest; the right guest's lines end the chapter,
+    // whose end card leads into an Event scene.
+    script.insert(script.end(), {"tap 640 600", "wait 5", tapNext, "wait 5", tapNext, "wait 5"});
+    script.insert(script.end(), {"tap 496 432", "wait 5", tapNext, "wait 5", tapNext, "wait 5"});
     script.insert(script.end(), tapCard.begin(), tapCard.end());
     playThrough("scp_E2C0P0.plist");  // a title card opens chapter 2
     script.push_back("wait 12");
