@@ -9,7 +9,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Menu.h"
 #include "game/hud/BackLogLayer.h"
+#include "game/hud/ConfigLayer.h"
 #include "game/hud/InvestigationLayer.h"
+#include "game/hud/MapLayer.h"
 #include "game/hud/NewInfoListLayer.h"
 #include "game/hud/PeopleSelectionLayer.h"
 #include "game/hud/SelectionLayer.h"
@@ -730,7 +732,7 @@ void InterfaceLayer::playMenuOpenSound() {
 
 void InterfaceLayer::btnPushedMove() {
     playMenuOpenSound();
-    openWindow(nullptr, "floor map");
+    openWindow(MapLayer::createMap(), "floor map");
 }
 
 void InterfaceLayer::btnPushedTalk() {
@@ -772,7 +774,7 @@ void InterfaceLayer::btnPushedHeaderLeft() {
 
 void InterfaceLayer::btnPushedHeaderRight() {
     playMenuOpenSound();
-    openWindow(nullptr, "in-game menu");
+    openWindow(ConfigLayer::createConfigModal(), "in-game menu");
 }
 
 void InterfaceLayer::btnPushedBacklog() {
@@ -850,7 +852,7 @@ void InterfaceLayer::addMordalInfoList(bool closeBtn, bool useBtn, const std::st
 }
 
 void InterfaceLayer::addMordalMapForPresentation() {
-    openWindow(nullptr, "presentation map");
+    openMapForPresentation(MapLayer::createMapForPresentation().get());
 }
 
 void InterfaceLayer::openMapForPresentation(ModalLayer* map) {
@@ -880,7 +882,7 @@ void InterfaceLayer::removeMordalMapForPresentation() {
 }
 
 void InterfaceLayer::addModalMapForJudgement() {
-    openWindow(nullptr, "judgement map");
+    openMapForJudgement(MapLayer::createMapForJudgement().get());
 }
 
 void InterfaceLayer::removeModalMapForJudgement() {
@@ -894,11 +896,17 @@ void InterfaceLayer::removeModalMapForJudgement() {
 }
 
 void InterfaceLayer::visibleMapWindows(bool visible) {
-    eng::log("InterfaceLayer: floor map windows %d: the floor map is not built yet", visible);
+    if (auto* map = dynamic_cast<MapLayer*>(_modal))
+        map->visibleWindows(visible);
+    else
+        eng::log("InterfaceLayer: windows of the floor map: the current window is not a floor map");
 }
 
 void InterfaceLayer::visibleMapDoors(bool visible) {
-    eng::log("InterfaceLayer: floor map doors %d: the floor map is not built yet", visible);
+    if (auto* map = dynamic_cast<MapLayer*>(_modal))
+        map->visibleDoors(visible);
+    else
+        eng::log("InterfaceLayer: doors of the floor map: the current window is not a floor map");
 }
 
 void InterfaceLayer::registerModal(ModalLayer* window) {

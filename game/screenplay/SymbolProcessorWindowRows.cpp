@@ -9,9 +9,11 @@
 #include "engine/files/FileUtils.h"
 #include "game/hud/InterfaceLayer.h"
 #include "game/hud/InvestigationLayer.h"
+#include "game/hud/MapLayer.h"
 #include "game/hud/PeopleSelectionLayer.h"
 #include "game/hud/SelectionLayer.h"
 #include "game/screenplay/SymbolProcessor.h"
+#include "game/state/ColorManager.h"
 #include "game/state/DataManager.h"
 
 namespace {
@@ -133,7 +135,68 @@ void SymbolProcessor::peopleSelection(std::string order) {
     callToDelegate(ContinueTyping);
 }
 
-void SymbolProcessor::presentMap(std::string order) { notBuilt("PresentMap"); }
-void SymbolProcessor::pointerForMap(std::string order) { notBuilt("PointerForMap"); }
-void SymbolProcessor::mapForJudgement(std::string order) { notBuilt("MapForJudgement"); }
-void SymbolProcessor::visibleWindowsDoors(std::string order) { notBuilt("VisibleWindowsDoors"); }
+// --- the floor map ---
+//
+// Each acts on the HUD of the running scene; without one the map part is skipped and the command
+// answers as usual. The marker and overlay commands act on the HUD's current window and only when
+// it is a floor map.
+
+namespace {
+
+InterfaceLayer* mapHud(const char* word) {
+    InterfaceLayer* layer = InterfaceLayer::getRunningInterfaceLayer();
+    if (!layer) eng::log("%s: the running scene has no HUD", word);
+    return layer;
+}
+
+MapLayer* currentMap(const char* word) {
+    InterfaceLayer* layer = mapHud(word);
+    if (!layer) return nullptr;
+    auto* map = dynamic_cast<MapLayer*>(layer->getModalLayer());
+    if (!map)
+        eng::log("%s: expected a floor map as the HUD's current window, found none; nothing done", word);
+    return map;
+}
+
+}  // namespace
+
+void SymbolProcessor::presentMap(std::string order) {
+    eng::log("symbol processor : present map");
+    if (InterfaceLayer* layer = mapHud("PresentMap")) {
+        if (order == "ADD")
+            layer->addMordalMapForPresentation();
+        else
+            layer->removeMordalMapForPresentation();
+    }
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::pointerForMap(std::string order) {
+    eng::log("symbol processor : pointer for map");
+    const std::vector<std::string> fields = getSplit(order, "|");
+    if (MapLayer* map = currentMap("PointerForMap")) {
+        if (getField(fields, 0) == "ADD")
+            map->addPointer(getPositionFromStr(getField(fields, 1)),
+                            ColorManager::getInstance()->getColorFromString(getField(fields, 2)),
+                            getField(fields, 3));
+        else
+            map->removePointer(getField(fields, 3));
+    }
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::mapForJudgement(std::string order) {
+    DataManager::getInstance()->prepareMapJudgement(order);
+    if (InterfaceLayer* layer = mapHud("MapForJudgement")) layer->addModalMapForJudgement();
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::visibleWindowsDoors(std::string order) {
+    const std::vector<std::string> fields = getSplit(order, "|");
+    if (currentMap("VisibleWindowsDoors")) {
+        InterfaceLayer* layer = InterfaceLayer::getRunningInterfaceLayer();
+        layer->visibleMapWindows(getField(fields, 0) == "TRUE");
+        layer->visibleMapDoors(getField(fields, 1) == "TRUE");
+    }
+    callToDelegate(ContinueTyping);
+}

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/widgets/Menu.h"
+#include "game/hud/ConfigLayer.h"
 #include "game/hud/ModalLayer.h"
 #include "game/state/DataManager.h"
 #include "tests/game/HudTestSupport.h"
@@ -341,12 +342,11 @@ TEST_F(HudTest, PhoneActionStartsThePhoneLinesInConversationWithoutSound) {
     TextEngine::getInstance()->resetTextEngine();
 }
 
-TEST_F(HudTest, ButtonsOfWindowsStillToComeShowPlayTheirSoundAndLog) {
+TEST_F(HudTest, MenuButtonPlaysItsSoundAndOpensTheInGameMenu) {
     InterfaceLayer* layer = makeHud(Conversation);
     tap({1187, 656});
     EXPECT_EQ(timesPlayed(kMenuSound), 1u);
-    EXPECT_EQ(logsMentioning("window is not built yet"), 1u);
-    EXPECT_EQ(layer->getModalLayer(), nullptr);
+    EXPECT_NE(dynamic_cast<ConfigLayer*>(layer->getModalLayer()), nullptr);
 }
 
 // The typewriter types into the HUD's label and switches the HUD's buttons: off while a line
