@@ -19,6 +19,9 @@
 //   strip FILE W H N COLOUR                 N frames of W x H stacked downwards in one picture
 //   sheet PLIST W H COLOUR FRAME...         frames of one size added to the sheet PLIST (its texture
 //                                           is PLIST with ".png"); several lines may fill one sheet
+//   trimmed PLIST SW SH COLOUR FRAME X Y W H a frame of an SW x SH picture of which only the
+//                                           rectangle (X, Y, W, H) (rows from the top) is drawn,
+//                                           such as one layer of a floor map
 //   portraits NAME COLOUR                   CHARA_SHEETS/NAME/NAME_Set_<e>: one sheet per expression
 //   sideviews NAME COLOUR LAST              SIDE_SHEETS/NAME/NAME_Side_Set_<0..LAST>: the poses dealt over them
 //   dare COLOUR                             CHARA_SHEETS/Dare_Set: the assistant's window portrait
@@ -290,6 +293,7 @@ bool Canvas::writePng(const fs::path& path) const {
 constexpr int kScreenSizedWidth = 960;
 constexpr int kScreenSizedHeight = 540;
 constexpr int kCornerLabelHeight = 40;
+constexpr int kTrimmedLabelHeight = 18;
 
 // A flat placeholder: fill, a darker frame, the name in the middle.
 Canvas placeholder(int w, int h, Rgba colour, const std::string& name) {
@@ -342,6 +346,9 @@ struct SheetFrame {
     Canvas picture;
     std::string aliasOf;  // empty for a frame with a picture of its own
     int x = 0, y = 0;
+    // A trimmed frame: the picture is the part (sourceX, sourceY) of a sourceW x sourceH picture.
+    bool trimmed = false;
+    int sourceX = 0, sourceY = 0, sourceW = 0, sourceH = 0;
 };
 
 struct Sheet {
@@ -404,13 +411,20 @@ bool writeSheet(const fs::path& outDir, const std::string& plistName, Sheet& she
             return false;
         }
         const int w = src->picture.width(), h = src->picture.height();
+        // Untrimmed frames fill their own picture; a trimmed one sits at its place in the larger one,
+        // its offset being its centre's distance from that picture's centre, y up.
+        const int sx = f.trimmed ? f.sourceX : 0, sy = f.trimmed ? f.sourceY : 0;
+        const int sw = f.trimmed ? f.sourceW : w, sh = f.trimmed ? f.sourceH : h;
+        const double offsetX = sx + w / 2.0 - sw / 2.0, offsetY = sh / 2.0 - (sy + h / 2.0);
         out << "\t\t<key>" << xmlEscape(f.name) << "</key>\n\t\t<dict>\n"
             << "\t\t\t<key>frame</key>\n\t\t\t<string>{{" << src->x << "," << src->y << "},{" << w << "," << h
             << "}}</string>\n"
-            << "\t\t\t<key>offset</key>\n\t\t\t<string>{0,0}</string>\n"
+            << "\t\t\t<key>offset</key>\n\t\t\t<string>{" << offsetX << "," << offsetY << "}</string>\n"
             << "\t\t\t<key>rotated</key>\n\t\t\t<false/>\n"
-            << "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>{{0,0},{" << w << "," << h << "}}</string>\n"
-            << "\t\t\t<key>sourceSize</key>\n\t\t\t<string>{" << w << "," << h << "}</string>\n\t\t</dict>\n";
+            << "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>{{" << sx << "," << sy << "},{" << w << ","
+            << h << "}}</string>\n"
+            << "\t\t\t<key>sourceSize</key>\n\t\t\t<string>{" << sw << "," << sh
+            << "}</string>\n\t\t</dict>\n";
     }
     out << "\t</dict>\n\t<key>metadata</key>\n\t<dict>\n"
         << "\t\t<key>format</key>\n\t\t<integer>2</integer>\n"
@@ -773,6 +787,32 @@ bool runLine(Context& ctx, const std::vector<std::string>& w, std::string& error
             sheet.frames.push_back({w[i], placeholder(width, height, colour, stem(w[i])), {}});
         return true;
     }
+    if (kind == "trimmed") {
+        int x = 0, y = 0, fw = 0, fh = 0;
+        if (w.size() != 10 || !intAt(2, width) || !intAt(3, height) || !colourAt(4, colour) || !intAt(6, x) ||
+            !intAt(7, y) || !intAt(8, fw) || !intAt(9, fh) || fw <= 0 || fh <= 0 || x < 0 || y < 0 ||
+            x + fw > width || y + fh > height) {
+            if (error.empty() || error.rfind("expected", 0) == 0)
+                error = "trimmed PLIST SW SH COLOUR FRAME X Y W H with the rectangle inside SW x SH";
+            return false;
+        }
+        if (!ctx.sheets.count(w[1])) ctx.sheetOrder.push_back(w[1]);
+        // The name goes small into the corner: a layer's own labels are laid over it by the game.
+        Canvas picture(fw, fh);
+        picture.fill(0, 0, fw, fh, colour);
+        const int t = std::max(2, std::min(fw, fh) / 60);
+        picture.frame(0, 0, fw, fh, t, shade(colour, 0.55f));
+        picture.text(stem(w[5]), t * 3, t * 3, std::min(fw - t * 6, 200), std::min(fh - t * 6, kTrimmedLabelHeight),
+                     inkFor(colour));
+        SheetFrame frame{w[5], std::move(picture), {}};
+        frame.trimmed = true;
+        frame.sourceX = x;
+        frame.sourceY = y;
+        frame.sourceW = width;
+        frame.sourceH = height;
+        ctx.sheets[w[1]].frames.push_back(std::move(frame));
+        return true;
+    }
     if (kind == "portraits") {
         if (w.size() != 3 || !colourAt(2, colour)) {
             if (error.empty()) error = "portraits NAME COLOUR";
@@ -836,8 +876,8 @@ bool runLine(Context& ctx, const std::vector<std::string>& w, std::string& error
         return writeWav(wavPath(ctx.wavDir, w[1]), samples);
     }
     error =
-        "expected picture, band, column, frames, strip, sheet, portraits, sideviews, dare, images, tone or "
-        "melody, found \"" +
+        "expected picture, band, column, frames, strip, sheet, trimmed, portraits, sideviews, dare, images, "
+        "tone or melody, found \"" +
         kind + "\"";
     return false;
 }
