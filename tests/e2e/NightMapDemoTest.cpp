@@ -36,8 +36,7 @@ const std::string kDemo = ZEFINA_DEMO_DATA;
 const std::string kGenerated = std::string(ZEFINA_BUILD_DIR) + "/demo";
 
 // Where the script touches, in design pixels (origin bottom-left).
-constexpr const char* kChapterButton = "tap 640 206";
-constexpr const char* kNightRow = "tap 640 368";  // the fourth row of the episode list
+constexpr const char* kContinueButton = "tap 640 322";
 constexpr const char* kNext = "tap 1200 80";
 constexpr const char* kMove = "tap 472 88";  // "移動する", the only action button
 constexpr const char* kMenu = "tap 1187 656";
@@ -55,6 +54,12 @@ class NightMapDemo : public ::testing::Test {
         // An installation that has downloaded its package before.
         fs::copy(kGenerated + "/server/project.manifest", writable / "project.manifest");
         fs::copy(kDemo + "/package", writable / "Resouce2", fs::copy_options::recursive);
+        // The night is the checkpoint that "前回の続きから" goes on from.
+        fs::create_directories(writable / "Config");
+        std::ofstream(writable / "Config" / "config.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+               "\t<key>SCP</key>\n\t<string>scp_E4X_0.plist</string>\n\t<key>Map</key>\n\t<false/>\n"
+               "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
     }
     void TearDown() override {
         eng::Director::shared().reset();
@@ -125,7 +130,7 @@ void add(std::vector<std::string>& script, const std::vector<std::string>& steps
 TEST_F(NightMapDemo, PlayerWalksTheInnAnswersTheMapAndLeavesByTheMenu) {
     eng::FileUtils::shared().setSearchPaths({kDemo + "/", kGenerated + "/"});
     const std::vector<std::string> next = {kNext, "wait 3"};
-    std::vector<std::string> script = {"wait 1", kChapterButton, "wait 1", kNightRow, "wait 8"};
+    std::vector<std::string> script = {"wait 1", kContinueButton, "wait 8"};
     add(script, next, 6);  // the night's opening lines, into ChooseAction
     add(script, {kMove, "wait 1", tapRoom("Kitchen"), "wait 4"});
     add(script, next, 2);
@@ -169,7 +174,7 @@ TEST_F(NightMapDemo, PlayerWalksTheInnAnswersTheMapAndLeavesByTheMenu) {
     ASSERT_EQ(scenes.size(), 5u);
     EXPECT_EQ(scenes[2].first, "MultiLayerScene");
     EXPECT_EQ(scenes[4], std::make_pair(std::string("Scene"), 2.0));
-    EXPECT_TRUE(DataManager::getInstance()->getMapObtain());
+    EXPECT_TRUE(DataManager::getInstance()->getMapObtain()) << "the night unlocks the map";
     EXPECT_FLOAT_EQ(eng::Audio::shared().getBackgroundMusicVolume(), 0.5f) << "the title sets it back";
 }
 
