@@ -168,15 +168,17 @@ void PeopleSelectionLayer::btnCallback_Dinner(eng::Ref* button) {
 }
 
 void PeopleSelectionLayer::act(const std::string& key) {
-    callToDelegate();
+    // Copies first: the mode change below removes this window and the action that called us.
+    const std::string person = key;
     ScreenplayLines lines;
-    if (const eng::Value* entry = _SCPMap.find(key)) lines = entry->asValueVector();
+    if (const eng::Value* entry = _SCPMap.find(person)) lines = entry->asValueVector();
+    auto* hud = dynamic_cast<InterfaceLayer*>(getParent());
+
+    callToDelegate();
     for (size_t i = 0; i < lines.size(); ++i)
         eng::log("scpVec line %d = %s", static_cast<int>(i), lines[i].asString().c_str());
     // Nothing to play: the HUD stays as it is, so the player can go on from where the window was.
     if (lines.empty()) return;
-    if (auto* hud = dynamic_cast<InterfaceLayer*>(getParent());
-        hud && hud->getInterfaceMode() != Conversation)
-        hud->changeMode(Conversation);
+    if (hud && hud->getInterfaceMode() != Conversation) hud->changeMode(Conversation);
     TextEngine::getInstance()->initiateScreenplayWithVector(lines);
 }
