@@ -20,6 +20,7 @@
 #include "engine/backend/Trace.h"
 #include "engine/backend/TracingAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/cache/SpriteFrameCache.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/PropertyList.h"
@@ -62,6 +63,7 @@ class NightMapDemo : public ::testing::Test {
                "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
     }
     void TearDown() override {
+        eng::SpriteFrameCache::shared().removeAll();
         eng::Director::shared().reset();
         eng::Audio::shared().setBackend(nullptr);
         std::error_code ec;
@@ -183,6 +185,7 @@ TEST_F(NightMapDemo, MapDataNamesOnlyRoomsOfTheSheet) {
     auto& files = eng::FileUtils::shared();
     files.setSearchPaths({kDemo + "/", kGenerated + "/", kDemo + "/package/"});
     const eng::ValueMap frames = files.getValueMapFromFile(MapLayer::kSheetFile).at("frames").asValueMap();
+    eng::SpriteFrameCache::shared().addSpriteFramesWithFile(MapLayer::kSheetFile);
     const eng::ValueMap names = files.getValueMapFromFile(MapLayer::kPlaceNameFile);
     ASSERT_GE(frames.size(), 9u) << "four layers and at least five rooms";
     for (const auto& [frame, dict] : frames) {
@@ -191,6 +194,12 @@ TEST_F(NightMapDemo, MapDataNamesOnlyRoomsOfTheSheet) {
             eng::PropertyList::rectFromString(dict.asValueMap().at("sourceColorRect").stringView());
         EXPECT_TRUE(r.size.width > 0 && r.origin.x >= 0 && r.origin.y >= 0 && r.getMaxX() <= 1280 &&
                     r.getMaxY() <= 720)
+            << frame;
+        // Each layer is drawn where its rectangle lies in the one 1280 x 720 picture.
+        const eng::SpriteFrame* drawn = eng::SpriteFrameCache::shared().getSpriteFrameByName(frame);
+        ASSERT_NE(drawn, nullptr) << frame;
+        EXPECT_EQ(drawn->getOriginalSize(), eng::Size(1280, 720)) << frame;
+        EXPECT_EQ(drawn->getOffset(), MapLayer::getConvertedPositionFromSpriteRect(r) - eng::Vec2(640, 360))
             << frame;
     }
     for (const char* file : {"MapSCP_E4X.plist", "MapSCP_E4X_1.plist", "Map_E4X.plist"})
