@@ -3,6 +3,8 @@
 // speaker's mouth moving, and a particle effect over it all. Ticked through Director::advance and
 // walked as the renderer walks it (drawing nothing), one frame at a time: the game's own CPU time
 // per frame. The screenplay types for ever: under automatic next line its last line repeats.
+// Allocations are counted over every frame and over the frames that type a letter inside the line
+// (the line's end and the commands at the start of each repeat run between those).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -103,19 +105,39 @@ struct BusyCourt {
 void BM_CourtFrame(benchmark::State& state) {
     BusyCourt busy;
     auto& director = Director::shared();
+    TextEngine* typewriter = TextEngine::getInstance();
     NullRenderer renderer;
-    long allocations = 0;
-    long frames = 0;
+    long allocations = 0, typingAllocations = 0;
+    long frames = 0, typingFrames = 0;
+    // Warm: a few repeats of the line drawn, so that lists and strings have their room.
+    for (int i = 0; i < 300; ++i) {
+        director.advance(kFrame);
+        director.drawScene(renderer);
+    }
+    renderer.drawn = 0;
     for (auto _ : state) {
+        const size_t shownBefore = typewriter->getShownText().size();
         AllocationCounter counter;
         director.advance(kFrame);
         director.drawScene(renderer);
-        allocations += counter.count();
+        const long n = counter.count();
+        allocations += n;
         ++frames;
+        // A frame that types a letter inside a line (the mouth moving, the message sound), as
+        // opposed to the line's end and the frames between lines, where the backlog takes the line
+        // and the screenplay's commands run.
+        const bool insideLine = typewriter->getPosition() < int(typewriter->getCurrentLine().size());
+        if (shownBefore > 0 && typewriter->getShownText().size() > shownBefore && insideLine) {
+            typingAllocations += n;
+            ++typingFrames;
+        }
     }
-    if (!TextEngine::getInstance()->isTyping()) state.SkipWithError("the typewriter stopped typing");
-    state.counters["nodes_drawn_per_frame"] = double(renderer.drawn) / double(frames ? frames : 1);
-    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
+    if (!typewriter->isTyping()) state.SkipWithError("the typewriter stopped typing");
+    auto per = [](long n, long d) { return double(n) / double(d ? d : 1); };
+    state.counters["nodes_drawn_per_frame"] = per(renderer.drawn, frames);
+    state.counters["allocs_per_frame"] = per(allocations, frames);
+    state.counters["allocs_per_typing_frame"] = per(typingAllocations, typingFrames);
+    state.counters["typing_frames"] = per(typingFrames * 100, frames);  // percent of the frames
 }
 BENCHMARK(BM_CourtFrame)->Unit(benchmark::kMicrosecond);
 

@@ -132,11 +132,17 @@ void ActionManager::compact() {
     if (_updating || !_needsCompact) return;
     // Dropping an action can drop the last reference to a node, whose destructor comes back here to
     // remove its own actions. So the dropped actions are released only once the list is whole again.
-    std::vector<RefPtr<Action>> dropped;
+    std::vector<RefPtr<Action>> inner;
+    std::vector<RefPtr<Action>>& dropped = _dropping ? inner : _dropped;
+    const bool outermost = !_dropping;
     for (auto& e : _entries)
         if (!e.target && e.action) dropped.push_back(std::move(e.action));
     std::erase_if(_entries, [](const Entry& e) { return !e.target; });
     _needsCompact = false;
+    if (!outermost) return;
+    _dropping = true;
+    dropped.clear();
+    _dropping = false;
 }
 
 }  // namespace eng

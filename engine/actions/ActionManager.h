@@ -41,6 +41,11 @@ private:
     std::vector<Node*> _pausedTargets;
     int _updating = 0;
     bool _needsCompact = false;
+    // Room for the actions one compaction drops, kept so that a frame in which an action ends
+    // allocates nothing; a compaction run from inside another (a dropped action's node going)
+    // uses a list of its own.
+    std::vector<RefPtr<Action>> _dropped;
+    bool _dropping = false;
 };
 
 }  // namespace eng

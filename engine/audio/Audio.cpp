@@ -38,17 +38,18 @@ void Audio::reset() {
     _effectsVolume = 1;
     _nextEffectId = 1;
     _paths.clear();
-    _pathsSearchPaths.clear();
+    _pathsSearchPaths = ~uint64_t(0);
     _reportedMissing.clear();
     setBackend(nullptr);
 }
 
 const std::string& Audio::resolve(const std::string& name, std::string_view op) {
     static const std::string kNone;
-    std::vector<std::string> searchPaths = FileUtils::shared().getSearchPaths();
-    if (searchPaths != _pathsSearchPaths) {
+    // Found paths hold while the search paths do; comparing their version copies nothing.
+    const uint64_t version = FileUtils::shared().getSearchPathsVersion();
+    if (version != _pathsSearchPaths) {
         _paths.clear();
-        _pathsSearchPaths = std::move(searchPaths);
+        _pathsSearchPaths = version;
     }
     if (auto it = _paths.find(name); it != _paths.end()) return it->second;
     std::string path = name.empty() ? std::string() : FileUtils::shared().fullPathForFilename(name);

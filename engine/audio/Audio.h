@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,7 +74,7 @@ class Audio {
     // character. Valid for the search paths it was filled under; names not found are not kept,
     // since a downloaded package may bring them later.
     std::unordered_map<std::string, std::string> _paths;
-    std::vector<std::string> _pathsSearchPaths;
+    uint64_t _pathsSearchPaths = ~uint64_t(0);  // the search paths' version _paths was found under
     std::unordered_set<std::string> _reportedMissing;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +25,55 @@ struct AudioRecord {
     bool missing = false;      // no file was found for `file`; nothing played
 };
 
-// The sound system of tests and of the headless runner: plays nothing, records every call and
-// keeps what would be audible. Effects have no length of their own here: a one-shot effect counts
-// as playing for kNominalEffectSeconds of Director time (time while effects are paused does not
-// count), a looping one until it is stopped. Music plays until it is stopped.
+// The last calls that reached the sound system, oldest first. It keeps at most kLimit of them: a
+// run of any length holds the same memory, and once every slot has been used, recording a call
+// allocates nothing (its names are written into the room of the call it replaces).
+class AudioRecordLog {
+  public:
+    static constexpr size_t kLimit = 512;
+
+    AudioRecordLog();
+    size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    const AudioRecord& operator[](size_t i) const { return _slots[(_first + i) % kLimit]; }
+    const AudioRecord& back() const { return (*this)[_size - 1]; }
+    void clear() { _first = _size = 0; }
+    // The slot for a new call, its fields reset; the oldest call goes when the log is full.
+    AudioRecord& add(std::string_view op, std::string_view file);
+
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = AudioRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const AudioRecord*;
+        using reference = const AudioRecord&;
+        const_iterator(const AudioRecordLog* log, size_t i) : _log(log), _i(i) {}
+        reference operator*() const { return (*_log)[_i]; }
+        pointer operator->() const { return &(*_log)[_i]; }
+        const_iterator& operator++() {
+            ++_i;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return _i == o._i; }
+
+      private:
+        const AudioRecordLog* _log;
+        size_t _i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, _size}; }
+
+  private:
+    std::vector<AudioRecord> _slots;
+    size_t _first = 0, _size = 0;
+};
+
+// The sound system of tests and of the headless runner: plays nothing, records the calls (the last
+// AudioRecordLog::kLimit of them; an observer sees every one) and keeps what would be audible. Effects have
+// no length of their own here: a one-shot effect counts as playing for kNominalEffectSeconds of Director time
+// (time while effects are paused does not count), a looping one until it is stopped. Music plays until it is
+// stopped.
 class HeadlessAudioBackend : public AudioBackend {
   public:
     static constexpr double kNominalEffectSeconds = 1.0;
@@ -33,7 +81,7 @@ class HeadlessAudioBackend : public AudioBackend {
     using Observer = std::function<void(const AudioRecord&)>;
 
     // --- the trace ---
-    const std::vector<AudioRecord>& getRecords() const { return _records; }
+    const AudioRecordLog& getRecords() const { return _records; }
     // The records of one op, in call order.
     std::vector<AudioRecord> getRecords(std::string_view op) const;
     void clearRecords() { _records.clear(); }
@@ -74,26 +122,32 @@ class HeadlessAudioBackend : public AudioBackend {
     void fileMissing(std::string_view op, const std::string& name) override;
 
   private:
+    // An effect instance. Slots of ended effects are kept and taken by later plays, so that a
+    // message sound on every other letter does not allocate its name anew.
     struct Effect {
-        unsigned id;
+        unsigned id = 0;
         std::string name;
-        bool loop;
-        double playedFor;  // seconds heard before the last pause
-        double resumedAt;  // Director time it last started or resumed; < 0 while paused
+        bool loop = false;
+        bool live = false;     // false: a free slot
+        uint64_t order = 0;    // when it was played, to list the effects oldest first
+        double playedFor = 0;  // seconds heard before the last pause
+        double resumedAt = 0;  // Director time it last started or resumed; < 0 while paused
     };
-    static AudioRecord makeRecord(std::string_view op, const std::string& file = {});
-    void record(AudioRecord r);
+    // The record of a call, filled in by the caller and then handed to commit().
+    AudioRecord& makeRecord(std::string_view op, std::string_view file = {});
+    void commit(const AudioRecord& r);
     bool ended(const Effect& e, double now) const;
     const Effect* find(unsigned id) const;
     void dropEnded();
 
-    std::vector<AudioRecord> _records;
+    AudioRecordLog _records;
     Observer _observer;
     std::string _musicFile;
     MusicState _musicState = MusicState::Stopped;
     bool _musicLoop = false;
     float _musicVolume = 1, _effectsVolume = 1;
     std::vector<Effect> _effects;
+    uint64_t _plays = 0;
 };
 
 }  // namespace eng

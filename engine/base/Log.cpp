@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace eng {
 namespace {
@@ -28,19 +29,22 @@ void log(const char* format, ...) {
     va_copy(copy, args);
     int n = std::vsnprintf(stackBuf, sizeof stackBuf, format, args);
     va_end(args);
-    std::string line;
+    // A line that fits the stack buffer goes out from there: logging allocates nothing.
+    std::string longLine;
+    std::string_view line;
     if (n < 0) {
         line = format;
     } else if (static_cast<size_t>(n) < sizeof stackBuf) {
-        line.assign(stackBuf, static_cast<size_t>(n));
+        line = std::string_view(stackBuf, static_cast<size_t>(n));
     } else {
-        line.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(line.data(), line.size(), format, copy);
-        line.resize(static_cast<size_t>(n));
+        longLine.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(longLine.data(), longLine.size(), format, copy);
+        longLine.resize(static_cast<size_t>(n));
+        line = longLine;
     }
     va_end(copy);
     std::lock_guard lock(logMutex());
-    if (g_toStderr) std::fprintf(stderr, "%s\n", line.c_str());
+    if (g_toStderr) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     if (hook()) hook()(line);
 }
 

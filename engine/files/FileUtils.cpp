@@ -159,6 +159,7 @@ void FileUtils::setSearchPaths(std::vector<std::string> paths) {
     for (std::string& p : paths) p = withSlash(std::move(p));
     std::lock_guard lock(_mutex);
     _searchPaths = std::move(paths);
+    ++_searchPathsVersion;
 }
 
 void FileUtils::addSearchPath(std::string path, bool front) {
@@ -166,6 +167,7 @@ void FileUtils::addSearchPath(std::string path, bool front) {
     std::lock_guard lock(_mutex);
     if (front) _searchPaths.insert(_searchPaths.begin(), std::move(path));
     else _searchPaths.push_back(std::move(path));
+    ++_searchPathsVersion;
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {

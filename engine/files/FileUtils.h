@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -41,6 +43,9 @@ public:
     // Appends the folder after the existing ones, or puts it before them when `front` is true.
     void addSearchPath(std::string path, bool front = false);
     std::vector<std::string> getSearchPaths() const;
+    // Goes up whenever the search paths change: callers that cache resolved names compare it
+    // instead of copying the list.
+    uint64_t getSearchPathsVersion() const { return _searchPathsVersion.load(); }
 
     static bool isAbsolutePath(std::string_view path);
 
@@ -92,6 +97,7 @@ private:
     mutable std::mutex _mutex;
     std::string _writablePath;
     std::vector<std::string> _searchPaths;
+    std::atomic<uint64_t> _searchPathsVersion{0};
     WriteHook _writeHook;
 };
 

@@ -291,7 +291,14 @@ void TextEngine::restStep() {
     // The typing is given a rest wait that nothing follows, so it does not actually hold: the
     // screenplay's pacing was written against typing that runs straight on through punctuation.
     pauseRepeat();
-    actions().addAction(eng::DelayTime::create(kRestSeconds), this, false);
+    eng::DelayTime* wait = nullptr;
+    for (const auto& w : _restWaits)
+        if (w->referenceCount() == 1) {
+            wait = w.get();
+            break;
+        }
+    if (!wait) wait = _restWaits.emplace_back(eng::DelayTime::create(kRestSeconds)).get();
+    actions().addAction(wait, this, false);
     resumeRepeatWithoutLineEnd();
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/actions/DelayTime.h"
 #include "engine/base/Color.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Label.h"
@@ -193,4 +195,7 @@ class TextEngine : public eng::Node, public SymbolProcessorDelegate {
     // of an action that is no longer the live one, or that runs while the typewriter's actions are
     // paused, reads nothing.
     uint64_t _typingGeneration = 0;
+    // The rest waits of restStep, kept for the next rests: one that nothing else holds any more
+    // is run again, so that typing through punctuation allocates nothing.
+    std::vector<eng::RefPtr<eng::DelayTime>> _restWaits;
 };

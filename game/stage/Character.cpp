@@ -177,31 +177,39 @@ void Character::runOnSprite(eng::Action* action) {
     if (sprite && action) sprite->runAction(action);
 }
 
-void Character::showFrame(const std::string& name) {
-    if (!sprite) return;
-    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().getSpriteFrameByName(name))
-        sprite->setSpriteFrame(frame);
-    else
-        eng::log("Character: expected the frame %s in the loaded sheets, found none", name.c_str());
+const Character::FaceLoops& Character::currentLoops() {
+    const bool known = expType >= 0 && size_t(expType) < kFaceCount;
+    FaceLoops& face = known ? loops[size_t(expType)] : unknownFace;
+    if (face.built && known) return face;
+    face = FaceLoops();
+    face.built = true;
+    const std::string basic = getSPFileName(charaType, expType);
+    face.basic = eng::SpriteFrameCache::shared().getSpriteFrameByName(basic);
+    if (!face.basic) eng::log("Character: expected the frame %s in the loaded sheets, found none", basic.c_str());
+    const std::vector<std::string> blink = blinkFrameNames(charaType, expType);
+    if (!blink.empty())
+        face.blink = eng::RepeatForever::create(eng::Sequence::create(
+            {animateFrames(blink).get(), eng::DelayTime::create(kBlinkPauseSeconds).get(),
+             animateFrames(blink).get(), animateFrames(blink).get(),
+             eng::DelayTime::create(kBlinkPauseSeconds).get()}));
+    face.mouth = eng::RepeatForever::create(animateFrames(mouthFrameNames(charaType, expType)));
+    return face;
 }
 
 void Character::startAnimBlink() {
     if (!sprite) return;
     sprite->stopAllActions();
+    const FaceLoops& face = currentLoops();
     // A portrait that stops talking shows its basic frame again, also when its face has no blink
     // that would bring it back.
-    showFrame(getSPFileName(charaType, expType));
-    const std::vector<std::string> blink = blinkFrameNames(charaType, expType);
-    if (blink.empty()) return;
-    runOnSprite(eng::RepeatForever::create(eng::Sequence::create(
-        {animateFrames(blink).get(), eng::DelayTime::create(kBlinkPauseSeconds).get(), animateFrames(blink).get(),
-         animateFrames(blink).get(), eng::DelayTime::create(kBlinkPauseSeconds).get()})));
+    if (face.basic) sprite->setSpriteFrame(face.basic.get());
+    runOnSprite(face.blink.get());
 }
 
 void Character::startAnimMouth() {
     if (!sprite) return;
     sprite->stopAllActions();
-    runOnSprite(eng::RepeatForever::create(animateFrames(mouthFrameNames(charaType, expType))));
+    runOnSprite(currentLoops().mouth.get());
 }
 
 void Character::startAnimChangeExp(int exp) {
@@ -230,6 +238,8 @@ void Character::removeCharacter() {
     if (!sprite) return;
     sprite->removeFromParent();
     sprite = nullptr;
+    loops = {};
+    unknownFace = FaceLoops();
 }
 
 // --- look ---

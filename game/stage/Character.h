@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 
 // A front-view character portrait: the one portrait of an adventure stage, and the centre
 // character of the court stage. The node's position is the portrait's centre; its picture is a
@@ -19,7 +21,9 @@
 // "_mouth_5.png" (talking), "_01.png" .. "_04.png" (the in-between frames of an expression change).
 //
 // The portrait is always blinking, talking or changing expression (a change ends in blinking);
-// each start stops whatever ran before. Every frame shows for 0.1 s.
+// each start stops whatever ran before. Every frame shows for 0.1 s. The blink loop and the talking
+// cycle of a face are built the first time the face needs them and run again from their start
+// each later time, so that the lines of a conversation cost no building.
 class Character : public eng::Node {
 public:
     static constexpr float kFrameSeconds = 0.1f;
@@ -82,10 +86,23 @@ public:
     eng::Sprite* getSprite() const { return sprite; }
 
 private:
+    // What a face shows when it blinks or talks: its basic frame (null when the sheets lack it),
+    // its blink loop (null for a face without blink frames) and its talking cycle.
+    struct FaceLoops {
+        bool built = false;
+        eng::RefPtr<eng::SpriteFrame> basic;
+        eng::RefPtr<eng::Action> blink;
+        eng::RefPtr<eng::Action> mouth;
+    };
+    static constexpr size_t kFaceCount = 7;  // the expressions Basic .. Disgusted
+
     void runOnSprite(eng::Action* action);
-    void showFrame(const std::string& name);
+    // The loops of the current expression, built on first use (kept only for known expressions).
+    const FaceLoops& currentLoops();
 
     int charaType = 0;
     int expType = 0;
     eng::Sprite* sprite = nullptr;
+    std::array<FaceLoops, kFaceCount> loops;
+    FaceLoops unknownFace;  // an expression outside the table: built anew each time
 };

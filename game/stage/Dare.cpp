@@ -70,22 +70,37 @@ void Dare::showFrame(const std::string& name) {
         eng::log("Dare: expected the frame %s in %s, found none", name.c_str(), kSheetFile);
 }
 
+const Dare::FaceLoops& Dare::currentLoops() {
+    const bool known = exp >= 0 && size_t(exp) < kFaceCount;
+    FaceLoops& face = known ? loops[size_t(exp)] : unknownFace;
+    if (face.built && known) return face;
+    face = FaceLoops();
+    face.built = true;
+    const std::string basic = getSPFileName(exp);
+    face.basic = eng::SpriteFrameCache::shared().getSpriteFrameByName(basic);
+    if (!face.basic) eng::log("Dare: expected the frame %s in %s, found none", basic.c_str(), kSheetFile);
+    const std::vector<std::string> blink = blinkFrameNames(exp);
+    face.blink = eng::RepeatForever::create(
+        eng::Sequence::create({animateFrames(blink).get(), animateFrames(blink).get(),
+                               eng::DelayTime::create(kBlinkPauseSeconds).get(), animateFrames(blink).get(),
+                               eng::DelayTime::create(kBlinkPauseSeconds).get()}));
+    face.mouth = eng::RepeatForever::create(animateFrames(mouthFrameNames(exp)));
+    return face;
+}
+
 void Dare::startAnimBlink() {
     if (!sprite) return;
     sprite->stopAllActions();
+    const FaceLoops& face = currentLoops();
     // Talking stopped somewhere in its cycle: the mouth closes at once, not at the first blink.
-    showFrame(getSPFileName(exp));
-    const std::vector<std::string> blink = blinkFrameNames(exp);
-    sprite->runAction(eng::RepeatForever::create(
-        eng::Sequence::create({animateFrames(blink).get(), animateFrames(blink).get(),
-                               eng::DelayTime::create(kBlinkPauseSeconds).get(), animateFrames(blink).get(),
-                               eng::DelayTime::create(kBlinkPauseSeconds).get()})));
+    if (face.basic) sprite->setSpriteFrame(face.basic.get());
+    if (face.blink) sprite->runAction(face.blink.get());
 }
 
 void Dare::startAnimMouth() {
     if (!sprite) return;
     sprite->stopAllActions();
-    sprite->runAction(eng::RepeatForever::create(animateFrames(mouthFrameNames(exp))));
+    if (const FaceLoops& face = currentLoops(); face.mouth) sprite->runAction(face.mouth.get());
 }
 
 void Dare::startAnimChangeExp(int newExp) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 
 // Dare's talking portrait in the small window of the HUD. The node's position is the portrait's
 // centre; its picture is a child at the origin.
@@ -14,7 +16,8 @@
 // "Dare_<expression>_basic.png", the blink frames "_blink_2.png" and "_blink_3.png" in place of
 // "_basic.png", and the talking frames "Dare_mouth_1.png" .. "Dare_mouth_6.png" (basic face) or
 // "Dare_<expression>_mouth_2.png". An expression change shows the new face at once, without
-// in-between frames. Every frame shows for 0.1 s.
+// in-between frames. Every frame shows for 0.1 s. The blink loop and the talking cycle of a face are
+// built the first time the face needs them and run again from their start each later time.
 class Dare : public eng::Node {
 public:
     static constexpr float kFrameSeconds = 0.1f;
@@ -45,8 +48,22 @@ public:
     eng::Sprite* getSprite() const { return sprite; }
 
 private:
+    // What a face shows when it blinks or talks: its basic frame (null when the sheet lacks it)
+    // and its two loops.
+    struct FaceLoops {
+        bool built = false;
+        eng::RefPtr<eng::SpriteFrame> basic;
+        eng::RefPtr<eng::Action> blink;
+        eng::RefPtr<eng::Action> mouth;
+    };
+    static constexpr size_t kFaceCount = 7;  // the expressions Basic .. Disgusted
+
     void showFrame(const std::string& name);
+    // The loops of the current expression, built on first use (kept only for known expressions).
+    const FaceLoops& currentLoops();
 
     int exp = 0;
     eng::Sprite* sprite = nullptr;
+    std::array<FaceLoops, kFaceCount> loops;
+    FaceLoops unknownFace;  // an expression outside the table: built anew each time
 };

@@ -174,12 +174,30 @@ float SideView::getTimeForChangeAnim(int chara, int pose) {
 
 // --- animations ---
 
-void SideView::showFrame(const std::string& name) {
-    if (!sprite) return;
-    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().getSpriteFrameByName(name))
-        sprite->setSpriteFrame(frame);
-    else
-        eng::log("SideView: expected the frame %s in the loaded side sheets, found none", name.c_str());
+const SideView::PoseLoops& SideView::currentLoops() {
+    const bool known = exp >= 0 && size_t(exp) < kPoseCount;
+    PoseLoops& pose = known ? loops[size_t(exp)] : unknownPose;
+    if (pose.built && known) return pose;
+    pose = PoseLoops();
+    pose.built = true;
+    const std::string basic = getBasicFrameName(charaInt, exp);
+    pose.basic = eng::SpriteFrameCache::shared().getSpriteFrameByName(basic);
+    if (!pose.basic)
+        eng::log("SideView: expected the frame %s in the loaded side sheets, found none", basic.c_str());
+    if (hasBlinkLoop(charaInt, exp)) {
+        const std::vector<std::string> blink = blinkFrameNames(charaInt, exp);
+        pose.blink = eng::RepeatForever::create(eng::Sequence::create(
+            {animateFrames(blink).get(), eng::DelayTime::create(kBlinkPauseSeconds).get(),
+             animateFrames(blink).get(), animateFrames(blink).get(),
+             eng::DelayTime::create(kBlinkPauseSeconds).get()}));
+    }
+    if (hasTalkingAnimation(charaInt, exp))
+        pose.mouth = eng::RepeatForever::create(animateFrames(mouthFrameNames(charaInt, exp)));
+    return pose;
+}
+
+void SideView::showBasicFrame(const PoseLoops& pose) {
+    if (sprite && pose.basic) sprite->setSpriteFrame(pose.basic.get());
 }
 
 void SideView::runOnSprite(eng::Action* action) {
@@ -188,31 +206,30 @@ void SideView::runOnSprite(eng::Action* action) {
 
 void SideView::startBlink() {
     if (!sprite) return;
-    if (!hasBlinkLoop(charaInt, exp)) {
+    const PoseLoops& pose = currentLoops();
+    if (!pose.blink) {
         if (mouthRunning) {
             sprite->stopAllActions();
             // Talking stopped somewhere in its cycle: close the mouth rather than freeze it open.
-            showFrame(getBasicFrameName(charaInt, exp));
+            showBasicFrame(pose);
         }
         return;
     }
     sprite->stopAllActions();
-    showFrame(getBasicFrameName(charaInt, exp));
-    const std::vector<std::string> blink = blinkFrameNames(charaInt, exp);
-    runOnSprite(eng::RepeatForever::create(eng::Sequence::create(
-        {animateFrames(blink).get(), eng::DelayTime::create(kBlinkPauseSeconds).get(), animateFrames(blink).get(),
-         animateFrames(blink).get(), eng::DelayTime::create(kBlinkPauseSeconds).get()})));
+    showBasicFrame(pose);
+    runOnSprite(pose.blink.get());
     mouthRunning = false;
 }
 
 void SideView::startMouth() {
     if (!sprite) return;
-    if (!hasTalkingAnimation(charaInt, exp)) {
+    const PoseLoops& pose = currentLoops();
+    if (!pose.mouth) {
         if (!mouthRunning) sprite->stopAllActions();
         return;
     }
     sprite->stopAllActions();
-    runOnSprite(eng::RepeatForever::create(animateFrames(mouthFrameNames(charaInt, exp))));
+    runOnSprite(pose.mouth.get());
     mouthRunning = true;
 }
 
@@ -239,6 +256,8 @@ void SideView::removeSideView() {
     if (!sprite) return;
     sprite->removeFromParent();
     sprite = nullptr;
+    loops = {};
+    unknownPose = PoseLoops();
 }
 
 // --- look ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 
 // A character seen in profile at one end of the court stage: the left one mirrored, the right one
 // as drawn. The node has no size of its own; its position is the anchor point of its picture
@@ -18,7 +20,9 @@
 // "<EN>_side_<pose><n>.png", as many as "SpliceNumberList.plist" gives for the pose.
 //
 // A new side view stands still; it blinks after startBlink, talks after startMouth and blinks again
-// after a pose change. Every frame shows for 0.1 s. When it is destroyed (at the end of its scene)
+// after a pose change. Every frame shows for 0.1 s. The blink loop and the talking cycle of a pose
+// are built the first time the pose needs them and run again from their start each later time.
+// When it is destroyed (at the end of its scene)
 // it takes its character's side sheets out of the frame cache.
 class SideView : public eng::Node {
 public:
@@ -89,11 +93,25 @@ public:
     bool isMouthRunning() const { return mouthRunning; }
 
 private:
-    void showFrame(const std::string& name);
+    // What a pose shows when it blinks or talks: its basic frame (null when the sheets lack it)
+    // and its loops (null where the pose has none).
+    struct PoseLoops {
+        bool built = false;
+        eng::RefPtr<eng::SpriteFrame> basic;
+        eng::RefPtr<eng::Action> blink;
+        eng::RefPtr<eng::Action> mouth;
+    };
+    static constexpr size_t kPoseCount = 5;  // Plain .. Proud
+
     void runOnSprite(eng::Action* action);
+    // The loops of the current pose, built on first use (kept only for known poses).
+    const PoseLoops& currentLoops();
+    void showBasicFrame(const PoseLoops& pose);
 
     int charaInt = 0;
     int exp = 0;
     eng::Sprite* sprite = nullptr;
     bool mouthRunning = false;
+    std::array<PoseLoops, kPoseCount> loops;
+    PoseLoops unknownPose;  // a pose outside the table: built anew each time
 };

@@ -315,3 +315,36 @@ TEST_F(AudioTest, PlayThatTheBackendRefusesAnswersZero) {
 }
 
 }  // namespace
+
+TEST_F(AudioTest, LongRunKeepsOnlyTheLatestRecordsWhileTheObserverSeesEveryCall) {
+    // A message sound every tenth of a second, far past what the record keeps.
+    auto& audio = Audio::shared();
+    size_t observed = 0;
+    headless().setObserver([&](const AudioRecord&) { ++observed; });
+    const size_t calls = eng::AudioRecordLog::kLimit + 100;
+    std::vector<unsigned> ids;
+    for (size_t i = 0; i < calls; ++i) {
+        ids.push_back(audio.playEffect(i % 2 ? "SE_Message_Male.mp3" : "SE_BTN_Decide.mp3"));
+        eng::Director::shared().advance(0.1);
+    }
+    const auto& records = headless().getRecords();
+    ASSERT_EQ(records.size(), eng::AudioRecordLog::kLimit);
+    EXPECT_EQ(observed, calls);
+    // Oldest first: the first 100 calls are gone.
+    EXPECT_EQ(records[0].id, ids[100]);
+    EXPECT_EQ(records[0].file, "SE_BTN_Decide.mp3");
+    EXPECT_EQ(records.back().id, ids.back());
+    double last = -1;
+    size_t n = 0;
+    for (const AudioRecord& r : records) {
+        EXPECT_GT(r.time, last);
+        last = r.time;
+        ++n;
+    }
+    EXPECT_EQ(n, records.size());
+    // What is audible is the last second's plays, oldest first; the ended ones are forgotten.
+    const std::vector<unsigned> playing(ids.end() - 9, ids.end());
+    EXPECT_EQ(headless().getPlayingEffects(), playing);
+    EXPECT_EQ(headless().getEffectFile(ids[0]), "");
+    EXPECT_EQ(headless().getEffectFile(ids.back()), "SE_Message_Male.mp3");
+}

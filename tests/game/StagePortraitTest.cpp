@@ -194,6 +194,56 @@ TEST_F(StagePortraitTest, TalkingCyclesItsMouthAndStoppingShowsTheBasicFrameAgai
     EXPECT_EQ(portraitFrame(stage), "Taeko_basic.png") << "not frozen on an open mouth";
 }
 
+TEST_F(StagePortraitTest, AnimationsStartedAgainRunFromTheirStartInTheFaceShownNow) {
+    // The loops of a face are built once and run again: every start must begin them afresh, and a
+    // changed face must use its own frames.
+    GraphicLayer* stage = showStage();
+    stage->setCharacter(kTaeko, kBasic);
+    // The frames shown from the first tick after a start, one sample a frame of the animation.
+    auto watch = [&](int count) {
+        Names shown;
+        frames(1);
+        for (int i = 0; i < count; ++i) {
+            shown.push_back(portraitFrame(stage));
+            frames(3);
+        }
+        return shown;
+    };
+    const Names oneBlink = {"Taeko_basic.png", "Taeko_blink_2.png", "Taeko_blink_3.png", "Taeko_blink_2.png",
+                            "Taeko_basic.png"};
+    struct Step {
+        const char* what;
+        int exp;     // the face to change to first (-1: none)
+        bool talk;   // talking, else blinking
+        int settle;  // ticks run before the start, into the middle of what ran
+    };
+    const Step steps[] = {
+        {"first talk", -1, true, 50},
+        {"talk again mid-cycle", -1, true, 5},
+        {"blink after talk", -1, false, 4},
+        {"blink again mid-blink", -1, false, 8},
+        {"talk in the happy face", kHappy, true, 20},
+        {"blink in the happy face", -1, false, 2},
+        {"talk back in the basic face", kBasic, true, 20},
+    };
+    for (const Step& st : steps) {
+        if (st.exp >= 0) stage->startChangeExp(st.exp);
+        frames(st.settle);
+        const int exp = stage->getCharacter()->getExpType();
+        if (st.talk) {
+            stage->startMouthAnimation();
+            const Names cycle = Character::mouthFrameNames(kTaeko, exp);
+            EXPECT_EQ(watch(int(cycle.size())), cycle) << st.what;
+        } else {
+            stage->startBlinkAnimation();
+            Names blink = Character::blinkFrameNames(kTaeko, exp);
+            ASSERT_EQ(blink.size(), 5u) << st.what;
+            EXPECT_EQ(watch(5), blink) << st.what;
+        }
+    }
+    EXPECT_EQ(Character::blinkFrameNames(kTaeko, kBasic), oneBlink);
+}
+
 TEST_F(StagePortraitTest, SetCharacterChangesTheFaceAndCallsBackWhenTheChangeHasHadItsTime) {
     GraphicLayer* stage = showStage();
     int done = 0;
