@@ -422,4 +422,81 @@ TEST_F(DemoPack, ChooserFilesOfferSomethingToPickAndUseKnownWords) {
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
 
+// The info lists and what presents from them: every entry that offers "詳細" has its large picture,
+// every judgement file that a screenplay of the package names holds its five keys with lines in both
+// arrays and names an entry of its list, every reaction file a line for each testimony line with
+// its four keys, and their lines only known command words.
+TEST_F(DemoPack, InfoListsJudgementsAndReactionsHoldWhatTheyAreReadFor) {
+    auto& files = eng::FileUtils::shared();
+    DataManager* dm = DataManager::getInstance();
+    dm->initItemMaps();
+    int details = 0;
+    for (int type = 0; type < 4; ++type)
+        for (const auto& [key, entry] : dm->getItemMapFromType(type))
+            if (entry.asValueMap().at("Details").asBool()) {
+                ++details;
+                EXPECT_TRUE(files.isFileExist("Big_" + key)) << "type " << type << " " << key;
+            }
+    EXPECT_GT(details, 0);
+
+    const std::vector<std::string> words = SymbolProcessor::getInstance()->getSymbolCharacterVec();
+    auto expectKnownWords = [&](const eng::ValueVector& lines, const std::string& where) {
+        for (const eng::Value& v : lines) {
+            const std::string line = v.asString();
+            for (size_t at = line.find('<'); at != std::string::npos; at = line.find('<', at + 1)) {
+                const size_t close = line.find('>', at);
+                ASSERT_NE(close, std::string::npos) << where;
+                const std::string word = splitAt(line.substr(at + 1, close - at - 1), '|')[0];
+                EXPECT_NE(std::find(words.begin(), words.end(), word), words.end())
+                    << where << " <" << word << ">";
+            }
+        }
+    };
+    // The fields of every command `word` in the package's screenplays.
+    auto commands = [&](const std::string& word) {
+        std::vector<std::vector<std::string>> found;
+        for (const auto& file : fs::directory_iterator(kDemo + "/package"))
+            for (const eng::Value& v : files.getValueVectorFromFile(file.path().string())) {
+                const std::string line = v.asString();
+                for (size_t at = line.find("<" + word + "|"); at != std::string::npos;
+                     at = line.find("<" + word + "|", at + 1))
+                    found.push_back(splitAt(line.substr(at + 1, line.find('>', at) - at - 1), '|'));
+            }
+        return found;
+    };
+
+    const auto judgements = commands("PopUpInfoLayer");
+    EXPECT_FALSE(judgements.empty());
+    for (const auto& fields : judgements) {
+        if (fields.size() < 4 || fields[3].empty()) continue;
+        const eng::ValueMap judgement = files.getValueMapFromFile(fields[3]);
+        for (const char* key : {"CorrectList", "CorrectItem", "CorrectSCP", "WrongSCP", "JudgementSequence"})
+            EXPECT_TRUE(judgement.contains(key)) << fields[3] << " lacks " << key;
+        EXPECT_TRUE(dm->getItemMapFromType(judgement.at("CorrectList").asInt())
+                        .contains(judgement.at("CorrectItem").asString()))
+            << fields[3];
+        for (const char* key : {"CorrectSCP", "WrongSCP"}) {
+            EXPECT_FALSE(judgement.at(key).asValueVector().empty()) << fields[3] << " " << key;
+            expectKnownWords(judgement.at(key).asValueVector(), fields[3] + " " + key);
+        }
+    }
+
+    const auto reactions = commands("SetReaction");
+    EXPECT_FALSE(reactions.empty());
+    for (const auto& fields : reactions) {
+        const eng::ValueVector table = files.getValueVectorFromFile(fields[1]);
+        EXPECT_FALSE(table.empty()) << fields[1];
+        for (size_t i = 0; i < table.size(); ++i) {
+            const eng::ValueMap& reaction = table[i].asValueMap();
+            for (const char* key : {"Funny", "StraightSuccess", "StraightFailure"}) {
+                EXPECT_FALSE(reaction.at(key).asValueVector().empty()) << fields[1] << " " << i << " " << key;
+                expectKnownWords(reaction.at(key).asValueVector(), fields[1] + " " + key);
+            }
+            EXPECT_TRUE(reaction.contains("CorrectItem")) << fields[1] << " " << i;
+        }
+    }
+    for (const char* file : {"E1C1Question.plist", "E1C2Testimony.plist"})
+        expectKnownWords(files.getValueVectorFromFile(file), file);
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/MenuItem.h"
 #include "game/app/AppDelegate.h"
+#include "game/screenplay/TextEngine.h"
 #include "game/state/DataManager.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +131,94 @@ std::vector<std::string> screenplayLines(const std::string& file) {
     for (const eng::Value& v : eng::FileUtils::shared().getValueVectorFromFile(file))
         lines.emplace_back(v.stringView());
     return lines;
+}
+
+// --- presenting in the demo ---
+
+// The testimony's "ツッコむ" and "ボケる", above Next and Prev.
+constexpr const char* kStraightButton = "1200 280";
+constexpr const char* kFunnyButton = "80 280";
+// The morning's question is answered with the two teacups, thumbnail 1 of the case-related list
+// (after the annex door); the court's testimony is refuted at its second line with their photo.
+constexpr int kPeopleList = 0, kCaseList = 2, kPhotoList = 3;
+constexpr int kTeacupsThumbnail = 1, kAnnexDoorThumbnail = 0, kTeacupPhotoThumbnail = 0;
+constexpr const char* kQuestionFile = "E1C1Question.plist";
+constexpr const char* kTestimonyFile = "E1C2Testimony.plist";
+
+void append(std::vector<std::string>& script, const std::vector<std::string>& more) {
+    script.insert(script.end(), more.begin(), more.end());
+}
+
+// Next taps, each followed by enough time for the line to type.
+void tapNext(std::vector<std::string>& script, size_t times) {
+    for (size_t i = 0; i < times; ++i) append(script, {std::string("tap ") + kNextButton, "wait 10"});
+}
+
+// Taps that present thumbnail `n` of info list `list` ("使う" must be offered): the list's tab in
+// the column on the left, the thumbnail in the strip, then "使う"; the verdict's first line types.
+std::vector<std::string> presentItem(int list, int n) {
+    const std::string tab = "tap 232.5 " + std::to_string(652.5 - 103.0 * list);
+    const std::string thumbnail = "tap " + std::to_string(291 + 64 + 112 * n) + " 226";
+    return {tab, "wait 1", thumbnail, "wait 1", "tap 1053 392", "wait 10"};
+}
+
+// The texts a list of lines shows, in order.
+void addShown(std::vector<std::string>& read, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (!shownText(line).empty()) read.push_back(shownText(line));
+}
+
+std::vector<std::string> packageLines(const std::string& file) {
+    return screenplayLines(kDemo + "/package/" + file);
+}
+
+std::vector<std::string> arrayIn(const std::string& file, const std::string& key) {
+    const eng::ValueMap map = eng::FileUtils::shared().getValueMapFromFile(kDemo + "/package/" + file);
+    std::vector<std::string> out;
+    for (const eng::Value& v : map.at(key).asValueVector()) out.emplace_back(v.stringView());
+    return out;
+}
+
+// Next through a screenplay of the package from its first line to its last, which is left
+// untapped. Where a line hands over to the morning's question or the court's testimony, the right
+// item is presented and the story comes back to the next line. Gives the texts read on the way.
+std::vector<std::string> nextThrough(std::vector<std::string>& script, const std::string& file) {
+    const std::vector<std::string> lines = packageLines(file);
+    std::vector<std::string> read;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        addShown(read, {lines[i]});
+        if (lines[i].find(std::string("ChangeScreenplay|") + kQuestionFile) != std::string::npos) {
+            const std::vector<std::string> question = packageLines(kQuestionFile);
+            const eng::ValueMap judgement =
+                eng::FileUtils::shared().getValueMapFromFile(kDemo + "/package/Judge_E1C1_Tea.plist");
+            std::vector<std::string> verdict = arrayIn("Judge_E1C1_Tea.plist", "CorrectSCP");
+            verdict[0] = judgement.at("JudgementSequence").asString();
+            tapNext(script, 1);
+            append(script, presentItem(kCaseList, kTeacupsThumbnail));
+            tapNext(script, verdict.size() - 1);
+            addShown(read, question);
+            addShown(read, verdict);
+            continue;
+        }
+        if (lines[i].find(std::string("ChangeScreenplay|") + kTestimonyFile) != std::string::npos) {
+            const std::vector<std::string> testimony = packageLines(kTestimonyFile);
+            const eng::ValueVector reactions =
+                eng::FileUtils::shared().getValueVectorFromFile(kDemo + "/package/E1C2Reaction.plist");
+            std::vector<std::string> refuted;
+            for (const eng::Value& v : reactions.at(1).asValueMap().at("StraightSuccess").asValueVector())
+                refuted.emplace_back(v.stringView());
+            tapNext(script, 1);
+            append(script, {std::string("tap ") + kStraightButton, "wait 1"});
+            append(script, presentItem(kPhotoList, kTeacupPhotoThumbnail));
+            tapNext(script, refuted.size() - 1);
+            addShown(read, {testimony[0], testimony[1]});
+            addShown(read, refuted);
+            continue;
+        }
+        tapNext(script, 1);
+    }
+    addShown(read, {lines.back()});
+    return read;
 }
 
 eng::ValueMap readConfig(const fs::path& writable) {
@@ -285,17 +374,12 @@ TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackageIntoCou
     seedInstalledPackage();
     const std::vector<std::string> lines = screenplayLines(kDemo + "/package/scp_E1C1P1.plist");
     ASSERT_GE(lines.size(), 3u);
-    // Next on every line but the first, the last of which leaves the player at the actions.
+    // Next on every line but the first, the last of which leaves the player at the actions; the
+    // question on the way is answered with the teacups. What the backlog is to hold: every line
+    // shown, in the order it was read.
     std::vector<std::string> script = {"wait 1", std::string("tap ") + kChapterButton, "wait 1",
                                        std::string("tap ") + kSecondEpisodeRow, "wait 30"};
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-        script.push_back(std::string("tap ") + kNextButton);
-        script.push_back("wait 10");
-    }
-    // What the backlog is to hold: every line shown, in the order it was read.
-    std::vector<std::string> read;
-    for (const std::string& line : lines)
-        if (!shownText(line).empty()) read.push_back(shownText(line));
+    std::vector<std::string> read = nextThrough(script, "scp_E1C1P1.plist");
     // A tap that starts lines, then Next through them: the last one ends, returns or hands over.
     auto playLines = [&](const char* tapAt, const std::vector<std::string>& played) {
         script.push_back(std::string("tap ") + tapAt);
@@ -395,12 +479,10 @@ TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
            "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
     const std::vector<std::string> lines = screenplayLines(kDemo + "/package/E1C2Deduction.plist");
     ASSERT_GE(lines.size(), 3u);
-    // The two opening lines set the stage; Next then goes through every speaker to the last line.
+    // The two opening lines set the stage; Next then goes through every speaker to the last line,
+    // Ageo's testimony on the way refuted with the photo of the teacups.
     std::vector<std::string> script = {"wait 1", std::string("tap ") + kContinueButton, "wait 30"};
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-        script.push_back(std::string("tap ") + kNextButton);
-        script.push_back("wait 10");
-    }
+    nextThrough(script, "E1C2Deduction.plist");
     // The last line asks for a reaction: pressing Ageo (the first choice, three lines) asks who the
     // guest was; Ageo himself is the wrong answer (two lines, then the people again), Zaveda (the
     // second portrait) the right one, whose last line, the chapter's end, is left untapped.
@@ -440,6 +522,98 @@ TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
                             [](const Json& e) { return isEffect(e, "SE_Message_Female.mp3"); }));
 }
 
+// The places of the story where hand-overs went, in order ("file, splitVec[1] = line").
+std::vector<std::string> handOvers(const std::vector<Json>& trace) {
+    std::vector<std::string> out;
+    for (const Json& e : trace)
+        if (isLog(e, "change screenplay, splitVec[0] = ")) {
+            const std::string line = e.value("line", "");
+            out.push_back(line.substr(line.find("= ") + 2));
+        }
+    return out;
+}
+
+std::string handOverAt(const std::string& file, size_t line) {
+    return file + ", splitVec[1] = " + std::to_string(line);
+}
+
+size_t lineHandingOverTo(const std::vector<std::string>& lines, const std::string& file) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find("ChangeScreenplay|" + file) != std::string::npos) return i;
+    return lines.size();
+}
+
+// The morning's question: a person is the wrong answer, its verdict asks again; the teacups go on.
+TEST_F(HeadlessRun, DemoQuestionAsksAgainAfterAWrongItem) {
+    seedInstalledPackage();
+    const std::vector<std::string> morning = packageLines("scp_E1C1P1.plist");
+    const size_t question = lineHandingOverTo(morning, kQuestionFile);
+    ASSERT_LT(question + 1, morning.size());
+    std::vector<std::string> script = {"wait 1", std::string("tap ") + kChapterButton, "wait 1",
+                                       std::string("tap ") + kSecondEpisodeRow, "wait 30"};
+    tapNext(script, question + 1);  // the question and its window
+    append(script, presentItem(kPeopleList, 0));
+    tapNext(script, arrayIn("Judge_E1C1_Tea.plist", "WrongSCP").size() - 1);
+    append(script, presentItem(kCaseList, kTeacupsThumbnail));
+    tapNext(script, arrayIn("Judge_E1C1_Tea.plist", "CorrectSCP").size() - 1);
+    const std::vector<Json> trace = runInProcess(script);
+
+    std::vector<std::string> verdicts;
+    for (const Json& e : trace)
+        if (isLog(e, "current list = ")) verdicts.push_back(e.value("line", ""));
+    EXPECT_EQ(verdicts, (std::vector<std::string>{"current list = 0", "current list = 2"}));
+    EXPECT_EQ(handOvers(trace),
+              (std::vector<std::string>{handOverAt(kQuestionFile, 0), handOverAt(kQuestionFile, 1),
+                                        handOverAt("scp_E1C1P1.plist", question + 1)}));
+    // The presented item stood in a mention window, which the verdict's last line took away again.
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const Json& e) {
+                                return isLog(e, "symbol call : symbol = MentionWindow, order = REMOVE");
+                            }),
+              2);
+    EXPECT_EQ(TextEngine::getInstance()->getCurrentLine(), morning[question + 1]);
+    expectEveryFileInThePack(trace);
+}
+
+// The court's testimony: a joke and a wrong item each start it over; the photo of the teacups at its
+// second line refutes it and the court goes on.
+TEST_F(HeadlessRun, DemoTestimonyStartsOverAfterAJokeOrAWrongItem) {
+    seedInstalledPackage();
+    fs::create_directories(writable / "Config");
+    std::ofstream(writable / "Config" / "config.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>SCP</key>\n\t<string>E1C2Deduction.plist</string>\n\t<key>Map</key>\n\t<true/>\n"
+           "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
+    const std::vector<std::string> court = packageLines("E1C2Deduction.plist");
+    const size_t testimony = lineHandingOverTo(court, kTestimonyFile);
+    ASSERT_LT(testimony + 1, court.size());
+    const eng::ValueVector reactions =
+        eng::FileUtils::shared().getValueVectorFromFile(kDemo + "/package/E1C2Reaction.plist");
+    ASSERT_GE(reactions.size(), 2u);
+    auto linesOf = [&](const char* key) { return reactions[1].asValueMap().at(key).asValueVector().size(); };
+    std::vector<std::string> script = {"wait 1", std::string("tap ") + kContinueButton, "wait 30"};
+    tapNext(script, testimony + 1);  // to the testimony's second line
+    append(script, {std::string("tap ") + kFunnyButton, "wait 10"});
+    tapNext(script, linesOf("Funny") - 1 + 1);  // the joke, then the testimony again, its second line
+    append(script, {std::string("tap ") + kStraightButton, "wait 1"});
+    append(script, presentItem(kCaseList, kAnnexDoorThumbnail));
+    tapNext(script, linesOf("StraightFailure") - 1 + 1);
+    append(script, {std::string("tap ") + kStraightButton, "wait 1"});
+    append(script, presentItem(kPhotoList, kTeacupPhotoThumbnail));
+    tapNext(script, linesOf("StraightSuccess") - 1);
+    const std::vector<Json> trace = runInProcess(script);
+
+    EXPECT_EQ(handOvers(trace),
+              (std::vector<std::string>{handOverAt(kTestimonyFile, 0), handOverAt(kTestimonyFile, 0),
+                                        handOverAt(kTestimonyFile, 0),
+                                        handOverAt("E1C2Deduction.plist", testimony + 1)}));
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const Json& e) { return isLog(e, "correctItem = Picture_18.png"); }),
+              2);
+    EXPECT_EQ(TextEngine::getInstance()->getCurrentLine(), court[testimony + 1]);
+    expectEveryFileInThePack(trace);
+}
+
 // From the first court scene on, the demo story passes every chapter card, the letter of challenge
 // and the staff roll, and comes back to the title: each card leads into the scene of its type and
 // each next screenplay starts once, in the new scene.
@@ -456,9 +630,8 @@ TEST_F(HeadlessRun, DemoStoryPlaysThroughEveryCardTheLetterAndTheStaffRollBackTo
     const std::string tapNext = std::string("tap ") + kNextButton;
     std::vector<std::string> script = {"wait 1", std::string("tap ") + kContinueButton, "wait 30"};
     const auto playThrough = [&](const char* file) {
-        const size_t lines = screenplayLines(kDemo + "/package/" + file).size();
-        EXPECT_GE(lines, 2u) << file;
-        for (size_t i = 0; i + 1 < lines; ++i) script.insert(script.end(), {tapNext, "wait 10"});
+        EXPECT_GE(screenplayLines(kDemo + "/package/" + file).size(), 2u) << file;
+        nextThrough(script, file);
     };
     const std::vector<std::string> tapCard = {"wait 5", tapNext, "wait 10"};
     playThrough("E1C2Deduction.plist");
