@@ -16,6 +16,7 @@
 #include "engine/cache/TextureCache.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
+#include "game/stage/Character.h"
 #include "game/state/UtilityManager.h"
 
 // The command words and their handlers. The position of a row is the number of its word; the
@@ -137,7 +138,6 @@ const SymbolProcessor::SymbolRow SymbolProcessor::symbolCallTable[kSymbolCount] 
 
 namespace {
 
-constexpr const char* kNumberOfSpriteSheets = "NumberOfSpriteSheets.plist";
 
 // Decimal digits of the text from `i`; the index after them.
 size_t skipDigits(std::string_view text, size_t i) {
@@ -348,21 +348,7 @@ eng::Vec2 SymbolProcessor::getPositionFromStr(const std::string& text) {
 }
 
 int SymbolProcessor::getTotalNumberOfSpriteSheets(int charaIndex) const {
-    const std::string name = UtilityManager::getInstance()->getCharaNameEng(charaIndex);
-    const eng::ValueMap counts = eng::FileUtils::shared().getValueMapFromFile(kNumberOfSpriteSheets);
-    const eng::Value* n = counts.find(name);
-    if (!n) {
-        eng::log("%s: expected a sheet count for \"%s\", found none; one sheet assumed",
-                 kNumberOfSpriteSheets, name.c_str());
-        return 0;
-    }
-    const int last = n->asInt();
-    if (last < 0 || last > kMaxSheetIndex) {
-        eng::log("%s: expected a sheet index from 0 to %d for \"%s\", found %d; 0 used",
-                 kNumberOfSpriteSheets, kMaxSheetIndex, name.c_str(), last);
-        return 0;
-    }
-    return last;
+    return Character::getTotalNumberOfSpriteSheets(charaIndex);
 }
 
 std::vector<std::string> SymbolProcessor::getSceneNameVec() {

@@ -87,9 +87,8 @@ class SymbolProcessor : public eng::Node {
     // the game state does not have (its operations then log and change nothing).
     static int getItemListTypeFromStr(const std::string& word);
     static eng::Vec2 getPositionFromStr(const std::string& text);
-    // The highest sheet index of the character's portrait sheets ("NumberOfSpriteSheets.plist",
-    // read afresh on every call); 0, logged, for a name the file does not hold or a count outside
-    // 0..kMaxSheetIndex.
+    // The highest sheet index of the character's portrait sheets: the portrait's own lookup
+    // (Character::getTotalNumberOfSpriteSheets, bounded to 0..Character::kMaxSheetIndex).
     int getTotalNumberOfSpriteSheets(int charaIndex) const;
     static std::vector<std::string> getSceneNameVec();
     static int getSceneIntFromStr(const std::string& word);
@@ -245,9 +244,6 @@ class SymbolProcessor : public eng::Node {
     // Built with the HUD; the court row calls it and waits 0.1 s + 0.1 s.
     void courtChangeAnimationDare(const std::string& expressionWord);
 
-    // The highest sheet index taken from "NumberOfSpriteSheets.plist"; the story's characters have
-    // a handful of sheets each.
-    static constexpr int kMaxSheetIndex = 99;
     // The highest number "PrepareItems" counts to; story data stays far below it.
     static constexpr int kMaxPrepareItemsStep = 1000;
 

@@ -98,12 +98,18 @@ int Character::getTotalNumberOfSpriteSheets(int chara) {
     const std::string name = UtilityManager::getInstance()->getCharaNameEng(chara);
     const eng::ValueMap counts = eng::FileUtils::shared().getValueMapFromFile(kSheetCountFile);
     const eng::Value* count = counts.find(name);
-    if (!count || !count->isNumber()) {
-        eng::log("Character: expected a sheet count for \"%s\" in %s, found none; one sheet assumed",
-                 name.c_str(), kSheetCountFile);
+    if (!count) {
+        eng::log("%s: expected a sheet count for \"%s\", found none; one sheet assumed", kSheetCountFile,
+                 name.c_str());
         return 0;
     }
-    return count->asInt();
+    const int64_t last = count->asInt64();
+    if (last < 0 || last > kMaxSheetIndex) {
+        eng::log("%s: expected a sheet index from 0 to %d for \"%s\", found %lld; 0 used", kSheetCountFile,
+                 kMaxSheetIndex, name.c_str(), static_cast<long long>(last));
+        return 0;
+    }
+    return static_cast<int>(last);
 }
 
 std::string Character::getSheetFileName(int chara, int sheet) {

@@ -38,8 +38,12 @@ public:
     void setupCharacter(int chara, int exp);
 
     // --- sheets ---
+    // The highest sheet number a character may have; a larger one in the file is a fault of the
+    // data (it would load that many sheets) and counts as 0.
+    static constexpr int kMaxSheetIndex = 99;
     // The highest sheet number of the character, read anew from "NumberOfSpriteSheets.plist";
-    // 0 (with a log line) when the file has no number for it.
+    // 0 (with a log line) when the file has no number for it or one outside 0..kMaxSheetIndex.
+    // The one lookup of that file: the screenplay's commands use it too.
     static int getTotalNumberOfSpriteSheets(int chara);
     // "CHARA_SHEETS/<EN>/<EN>_Set_<i>.plist".
     static std::string getSheetFileName(int chara, int sheet);

@@ -35,6 +35,9 @@ public:
     static constexpr float kDoubleScale = 1.25f;
     // Where the number of in-between frames of every character's pose changes is kept.
     static constexpr const char* kSpliceNumberFile = "SpliceNumberList.plist";
+    // The highest in-between frame number a pose change may have; a larger count in the file is
+    // a fault of the data (it would ask for that many frame names) and counts as none.
+    static constexpr int kMaxSpliceNumber = 99;
 
     // A side view of that character, its pose recorded, showing the plain basic frame whatever the
     // pose; isRight 0 is the left end (mirrored), 1 the right end. Loads the side sheets.
@@ -62,7 +65,8 @@ public:
     static bool needThirdMouthFrame(int chara, int pose);
     static bool showsChangeTwice(int chara, int pose);
     // The highest numbered in-between frame of the change into a pose ("SpliceNumberList.plist",
-    // read whole at every call); 0, logged, when the file does not hold the character and pose.
+    // read whole at every call); 0, logged, when the file does not hold the character and pose or
+    // holds a count outside 0..kMaxSpliceNumber.
     static int getSpliceNumber(int chara, int pose);
     // How long "CourtChangeAnimation" waits for the change into a pose: 0.2 s for Plain, else one
     // frame for each numbered frame and for the basic frame, plus one.

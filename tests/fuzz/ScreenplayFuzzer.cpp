@@ -2,15 +2,23 @@
 // engine's own clock, with the test data folders as the packaged files.
 //
 // Input: the first byte chooses the typewriter's settings (bits below), the rest is the
-// screenplay, its lines separated by zero bytes. The clock then runs for up to 20 s of game time
-// in 1/30 s frames; whenever the buttons are on, Next (or, with its bit, Prev every other time) is
-// pressed, a few more times than there are lines.
+// screenplay, its lines separated by zero bytes. The clock then runs in 1/30 s frames; whenever
+// the buttons are on, Next (or, with its bit, Prev every other time) is pressed, a few more times
+// than there are lines.
+//
+// Two builds of this file: the fast one (screenplay_fuzzer) runs 1.5 s of game time per input and
+// keeps each kind of play scene between inputs (building one is most of an input's cost there),
+// handing its HUD to each input's fresh typewriter and building it again every so often; the deep
+// one (screenplay_fuzzer_deep, ZEFINA_FUZZ_DEEP) builds a fresh scene for every input and runs
+// 20 s. A crash that the fast build finds but that does not come back when its input runs alone
+// depends on what earlier inputs left in the scene: run the deep build on the same corpus.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -19,6 +27,7 @@
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "engine/widgets/MenuItem.h"
 #include "game/app/SceneFactory.h"
 #include "game/screenplay/PlaySceneAccess.h"
 #include "game/screenplay/PlayStage.h"
@@ -43,7 +52,15 @@ enum Settings : uint8_t {
 };
 
 constexpr double kFrame = 1.0 / 30;
-constexpr int kMaxFrames = 600;
+#ifdef ZEFINA_FUZZ_DEEP
+constexpr bool kDeep = true;
+#else
+constexpr bool kDeep = false;
+#endif
+constexpr int kMaxFrames = kDeep ? 600 : 45;
+// The fast build builds a kept play scene again after this many inputs, so that what inputs leave
+// in it cannot pile up.
+constexpr int kSceneUses = 256;
 constexpr size_t kMaxInput = 4096;
 
 class FuzzHud : public TextEngineDelegate {
@@ -71,7 +88,13 @@ void setUpOnce() {
     if (done) return;
     done = true;
     eng::setLogToStderr(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "zefina_fuzz_XXXXXX").string();
+    // In memory where there is such a folder: commands save flags and captures, and each write
+    // waits for the disk otherwise.
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "zefina_fuzz_XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     const std::string writable = pattern + "/";
     eng::FileUtils& files = eng::FileUtils::shared();
@@ -82,6 +105,52 @@ void setUpOnce() {
     files.writeValueMapToFile(files.getValueMapFromFile("SaveTemplate.plist"),
                               writable + "Config/config.plist");
     DataManager::getInstance()->initItemMaps();
+}
+
+// A play scene kept between inputs (fast build) and what its HUD handed the typewriter when it
+// was built, for the fresh typewriter of each input.
+struct KeptScene {
+    eng::RefPtr<eng::Scene> scene;
+    eng::RefPtr<eng::Ref> hud;  // keeps the delegate alive with the scene
+    TextEngineDelegate* delegate = nullptr;
+    eng::RefPtr<eng::Label> message;
+    eng::RefPtr<eng::Label> namePlate;
+    eng::RefPtr<eng::MenuItem> next;
+    int uses = 0;
+};
+
+// Runs the play scene of the kind (court or adventure) with its HUD on the typewriter: a new one
+// in the deep build, the kept one in the fast build while it has uses left.
+void runPlayScene(bool court) {
+    eng::Director& director = eng::Director::shared();
+    // Never destroyed: the scenes must not outlive the engine's singletons at exit.
+    static KeptScene* const kept = new KeptScene[2];
+    KeptScene& k = kept[court ? 1 : 0];
+    TextEngine* typewriter = TextEngine::getInstance();
+    if (!kDeep && k.scene && k.uses < kSceneUses) {
+        ++k.uses;
+        director.runWithScene(k.scene.get());
+        typewriter->setDelegate(k.delegate);
+        typewriter->registerLabelMessage(k.message.get());
+        typewriter->registerLabelNamePlate(k.namePlate.get());
+        typewriter->registerBtnNext(k.next.get());
+        director.tick(kFrame);
+        return;
+    }
+    // The scene's HUD registers itself and its label; no stored screenplay starts with it.
+    GameManager::getInstance()->setSCPFileName("");
+    eng::RefPtr<eng::Scene> scene = court ? createCourtScene() : createAdventureScene();
+    director.runWithScene(scene.get());
+    director.tick(kFrame);
+    if (kDeep) return;
+    k = KeptScene{};
+    k.scene = scene;
+    k.delegate = typewriter->getDelegate();
+    k.hud = dynamic_cast<eng::Ref*>(k.delegate);
+    k.message = typewriter->getLabelMessage();
+    k.namePlate = typewriter->getLabelNamePlate();
+    k.next = typewriter->getBtnNext();
+    k.uses = 1;
 }
 
 std::vector<std::string> splitLines(const uint8_t* data, size_t size) {
@@ -96,6 +165,23 @@ std::vector<std::string> splitLines(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+// The fast build leaves leak checks to the deep one: the scenes it keeps make most inputs end
+// with more memory than they started with, and each such input would cost a whole leak scan.
+// A -detect_leaks given on the command line still wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    if (kDeep) return 0;
+    for (int i = 1; i < *argc; ++i)
+        if (std::string_view((*argv)[i]).starts_with("-detect_leaks=")) return 0;
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    static char noLeakChecks[] = "-detect_leaks=0";
+    args.push_back(noLeakChecks);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > kMaxInput) return 0;
@@ -116,11 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::RefPtr<eng::Label> label = eng::Label::create();
     const bool playScene = settings & kPlayScene;
     if (playScene) {
-        // The scene's HUD registers itself and its label; no stored screenplay starts with it.
-        GameManager::getInstance()->setSCPFileName("");
-        eng::RefPtr<eng::Scene> scene = settings & kCourt ? createCourtScene() : createAdventureScene();
-        director.runWithScene(scene.get());
-        director.tick(kFrame);
+        runPlayScene(settings & kCourt);
     } else {
         typewriter->setDelegate(&hud);
         typewriter->registerLabelMessage(label.get());

@@ -210,7 +210,7 @@ TEST_F(HudTest, InvestigationBackButtonAndHeartsLook) {
     ASSERT_NE(heart, nullptr);
     EXPECT_EQ(heart->getFontFile(), kArrowFont);
     EXPECT_FLOAT_EQ(heart->getFontSize(), 16);
-    EXPECT_EQ(heart->getTextColor().rgb(), eng::Color3B(255, 0, 0));
+    EXPECT_EQ(heart->getTextColor().rgb(), (eng::Color3B{255, 0, 0}));
 }
 
 // Event mode has neither header nor backlog: the dialogue switch then reaches only Next, the

@@ -143,6 +143,29 @@ TEST_F(SideViewTest, PoseChangeFramesAndTheCommandsWaitComeFromTheSpliceTable) {
     EXPECT_EQ(logsMentioning("expected a frame count for Shuto / Fake in SpliceNumberList.plist"), 2u);
 }
 
+// A careless pack's counts: past the bound they ask for no numbered frames (and no overflowing
+// wait), with a line that names the character, the pose and the count.
+TEST_F(SideViewTest, SpliceCountsPastTheirBoundCountAsNone) {
+    struct Case {
+        int pose;
+        const char* found;
+    };
+    for (const Case& c : {Case{kAttack, "2147483647"}, Case{kFake, "100"}, Case{kDamaged, "99999999999"}}) {
+        SCOPED_TRACE(c.found);
+        EXPECT_EQ(SideView::getSpliceNumber(kSakon, c.pose), 0);
+        EXPECT_EQ(SideView::changeFrameNames(kSakon, c.pose).size(), 1u);
+        EXPECT_NEAR(SideView::getTimeForChangeAnim(kSakon, c.pose), 0.2f, 1e-5);
+        EXPECT_EQ(logsMentioning(std::string("expected a frame count from 0 to 99 for Sakon / ") +
+                                 (c.pose == kAttack ? "Attack" : c.pose == kFake ? "Fake" : "Damaged") +
+                                 " in SpliceNumberList.plist, found " + c.found),
+                  3u);
+    }
+    // The bound itself is a count like any other.
+    EXPECT_EQ(SideView::getSpliceNumber(kSakon, kProud), 99);
+    EXPECT_EQ(SideView::changeFrameNames(kSakon, kProud).size(), 101u);
+    EXPECT_NEAR(SideView::getTimeForChangeAnim(kSakon, kProud), 10.1f, 1e-4);
+}
+
 TEST_F(SideViewTest, NewViewShowsThePlainBasicFrameAndStandsStill) {
     addPoseFrames(kHikari, kPlain);
     for (int isRight : {0, 1}) {

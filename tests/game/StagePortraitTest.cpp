@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "StageTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 #include "game/stage/Character.h"
 #include "game/stage/GraphicLayer.h"
 
@@ -315,6 +317,51 @@ TEST_F(StagePortraitTest, PortraitWithoutSheetsOrFramesLogsAndKeepsRunning) {
     }
     EXPECT_TRUE(sheetCount);
     EXPECT_TRUE(frame);
+}
+
+}  // namespace
+
+namespace {
+
+// A careless pack's sheet counts: the one lookup bounds them for the portrait and the commands
+// alike, so a huge count loads one sheet instead of looping for ever.
+TEST_F(StagePortraitTest, SheetCountsOutsideTheirRangeCountAsOneSheet) {
+    eng::FileUtils& files = eng::FileUtils::shared();
+    ASSERT_TRUE(files.writeStringToFile(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>Hikari</key><integer>2147483647</integer>
+	<key>Zefina</key><integer>99</integer>
+	<key>Taeko</key><integer>100</integer>
+	<key>Mirei</key><integer>-4</integer>
+	<key>Shuto</key><string>3</string>
+	<key>Sakon</key><integer>99999999999</integer>
+</dict>
+</plist>
+)",
+                                        _writable + Character::kSheetCountFile));
+    files.setSearchPaths({_writable, ZEFINA_TEST_DATA});
+    std::vector<std::string> lines;
+    eng::setLogHook([&](std::string_view line) { lines.emplace_back(line); });
+    struct Case {
+        const char* name;
+        int last;
+    };
+    const Case cases[] = {{"Hikari", 0}, {"Zefina", 99}, {"Taeko", 0}, {"Mirei", 0}, {"Shuto", 3}, {"Sakon", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int chara = SymbolProcessor::getInstance()->getCharaIntFromStr(c.name);
+        EXPECT_EQ(Character::getTotalNumberOfSpriteSheets(chara), c.last);
+        EXPECT_EQ(SymbolProcessor::getInstance()->getTotalNumberOfSpriteSheets(chara), c.last);
+    }
+    // The portrait of the huge count is built at once, with sheet 0 only.
+    eng::RefPtr<Character> portrait = Character::createChara(kHikari, 0);
+    eng::setLogHook(nullptr);
+    ASSERT_NE(portrait, nullptr);
+    size_t outOfRange = 0;
+    for (const std::string& l : lines)
+        outOfRange += l.find("expected a sheet index from 0 to 99 for \"Hikari\", found 2147483647") != std::string::npos;
+    EXPECT_EQ(outOfRange, 3u) << "two lookups above and the portrait's own";
 }
 
 }  // namespace
