@@ -1,7 +1,13 @@
 #include "game/app/AppDelegate.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -25,7 +31,40 @@ constexpr unsigned kFolderMode = 0777;
 // packages already downloaded live there).
 constexpr const char* kDownloadFolder = "Resouce2";
 
+// The pid in "<name>.tmp-<pid>-<n>", the temporary name of a file being replaced; 0 when the
+// name is not one.
+long leftoverPid(std::string_view name) {
+    const size_t mark = name.rfind(".tmp-");
+    if (mark == 0 || mark == std::string_view::npos) return 0;
+    const std::string_view rest = name.substr(mark + 5);
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
+    const auto digits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return 0;
+    return std::stol(std::string(rest.substr(0, dash)));
+}
+
 }  // namespace
+
+void AppDelegate::removeLeftoverTemporaryFiles() {
+    namespace fs = std::filesystem;
+    const std::string writable = eng::FileUtils::shared().getWritablePath();
+    for (const char* folder : {"", "Config/", "Auto/"}) {
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(writable + folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            const long pid = leftoverPid(name);
+            // A process that still runs may be writing it.
+            if (pid <= 0 || !entry.is_regular_file(ec) || (::kill(static_cast<pid_t>(pid), 0) == 0))
+                continue;
+            if (fs::remove(entry.path(), ec))
+                eng::log("start-up: removed %s%s, left by a save that never finished", folder,
+                         name.c_str());
+        }
+    }
+}
 
 void AppDelegate::initGLContextAttrs() {
     eng::GLContextAttrs attrs;
@@ -82,6 +121,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::RefPtr<eng::Scene> scene = needsResourceDownload() ? createDownloadScene() : createTitleScene();
 
     prepareSaveFolders();
+    removeLeftoverTemporaryFiles();
 
     DataManager* dataManager = DataManager::getInstance();
     dataManager->initItemMaps();

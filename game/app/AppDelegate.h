@@ -19,4 +19,7 @@ class AppDelegate : public eng::Application {
     // Makes W + "Auto" and W + "Config" when they are missing, and gives the configuration its
     // first content from the packaged template when it has none.
     static void prepareSaveFolders();
+    // Removes what a save killed between its write and its rename leaves: "<name>.tmp-<pid>-<n>"
+    // files in W, W + "Config" and W + "Auto" whose process no longer runs.
+    static void removeLeftoverTemporaryFiles();
 };

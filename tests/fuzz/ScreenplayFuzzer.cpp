@@ -96,6 +96,12 @@ void setUpOnce() {
                                            : std::filesystem::temp_directory_path();
     std::string pattern = (base / "zefina_fuzz_XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
+    static std::string folder;
+    folder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     const std::string writable = pattern + "/";
     eng::FileUtils& files = eng::FileUtils::shared();
     files.setWritablePath(writable);

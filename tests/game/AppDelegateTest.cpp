@@ -1,10 +1,13 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "game/app/AppDelegate.h"
@@ -92,6 +95,36 @@ TEST_F(StartUp, ExistingFoldersAreLeftAsTheyAre) {
     AppDelegate app;
     app.applicationDidFinishLaunching();
     EXPECT_EQ(files().getStringFromFile(autoPath("conv_Conv_Lobby.plist")), "kept");
+}
+
+// A save killed between its write and its rename leaves its temporary file; start-up removes
+// those of processes that are gone and nothing else.
+TEST_F(StartUp, LeftoversOfUnfinishedSavesAreRemoved) {
+    makeSaveFolders();
+    const std::string gone = "999999999";  // above any pid the system hands out
+    const std::string alive = std::to_string(::getpid());
+    const std::vector<std::string> removed = {
+        "Config/config.plist.tmp-" + gone + "-0", "Config/config.plist.tmp-" + gone + "-17",
+        "Auto/flag_Morning.plist.tmp-" + gone + "-3", "project.manifest.tmp-" + gone + "-1"};
+    const std::vector<std::string> kept = {"Config/config.plist.tmp-" + alive + "-0",  // still being written
+                                           "Config/notes.tmp-12",
+                                           "Config/x.tmp-" + gone + "-",
+                                           "Config/x.tmp-" + gone + "-2.bak",
+                                           "Auto/.tmp-" + gone + "-2",
+                                           "Auto/conv_Conv_Lobby.plist"};
+    for (const auto& name : removed) ASSERT_TRUE(files().writeStringToFile("half", _writable + name)) << name;
+    for (const auto& name : kept) ASSERT_TRUE(files().writeStringToFile("kept", _writable + name)) << name;
+    std::vector<std::string> lines;
+    eng::setLogHook([&](std::string_view line) { lines.emplace_back(line); });
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    eng::setLogHook(nullptr);
+    for (const auto& name : removed) EXPECT_FALSE(files().isFileExist(_writable + name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(files().isFileExist(_writable + name)) << name;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("left by a save that never finished") !=
+                                                              std::string::npos; }),
+              4);
 }
 
 TEST_F(StartUp, ViewFrameRateAndSearchPaths) {
