@@ -72,10 +72,12 @@ int main(int argc, char** argv) {
 
     eng::HostRunner::Settings settings;
     if (!options.scriptFile.empty()) {
+        // A folder opens like a file here but reads as nothing: it is no script either.
         std::ifstream in(options.scriptFile, std::ios::binary);
-        if (!in) return usageError("cannot read the script \"" + options.scriptFile + "\"");
         std::stringstream text;
-        text << in.rdbuf();
+        if (in && !std::filesystem::is_directory(options.scriptFile, ec)) text << in.rdbuf();
+        if (!in || in.bad() || std::filesystem::is_directory(options.scriptFile, ec))
+            return usageError("cannot read the script \"" + options.scriptFile + "\"");
         eng::ScriptParseResult script = eng::parseScript(text.str(), options.scriptFile);
         if (!script.ok()) return usageError(script.error);
         settings.script = std::move(script.commands);

@@ -111,13 +111,16 @@ Downloader::Result Downloader::fetchToString(const std::string& url, std::string
         return true;
     };
     Result r = run(url, sink, options, cancel, progress);
-    if (tooLarge) r.message = "more than " + std::to_string(maxBytes) + " bytes (" + url + ")";
+    if (tooLarge) {
+        r.tooLarge = true;
+        r.message = "more than " + std::to_string(maxBytes) + " bytes (" + url + ")";
+    }
     return r;
 }
 
 Downloader::Result Downloader::fetchToFile(const std::string& url, const std::string& path,
                                            const Options& options, const std::atomic<bool>* cancel,
-                                           const Progress& progress) {
+                                           const Progress& progress, uint64_t maxBytes) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
         Result r;
@@ -125,8 +128,21 @@ Downloader::Result Downloader::fetchToFile(const std::string& url, const std::st
         r.message = "cannot write " + path;
         return r;
     }
-    Sink sink = [&](const char* data, size_t size) { return std::fwrite(data, 1, size, file.get()) == size; };
+    uint64_t written = 0;
+    bool tooLarge = false;
+    Sink sink = [&](const char* data, size_t size) {
+        if (written + size > maxBytes) {
+            tooLarge = true;
+            return false;
+        }
+        written += size;
+        return std::fwrite(data, 1, size, file.get()) == size;
+    };
     Result r = run(url, sink, options, cancel, progress);
+    if (tooLarge) {
+        r.tooLarge = true;
+        r.message = "more than " + std::to_string(maxBytes) + " bytes (" + url + ")";
+    }
     // On disk before anyone renames it into place, so a crash cannot leave an empty file there.
     const bool flushed = std::fflush(file.get()) == 0 && ::fsync(::fileno(file.get())) == 0;
     if ((std::fclose(file.release()) != 0 || !flushed) && r.ok) {

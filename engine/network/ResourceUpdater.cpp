@@ -82,11 +82,13 @@ struct ResourceUpdater::Run {
     std::string manifestName;
     std::string storage;
     Downloader::Options options;
+    Limits limits;
     std::shared_ptr<const Manifest> local;
     std::shared_ptr<const Manifest> remote;
     bool localIsStored = false;
 
     bool cancelled() const { return cancel->load(); }
+    std::string staging() const { return storage + STAGING_FOLDER + "/"; }
 
     void post(Delivery d) {
         if (cancelled()) return;
@@ -165,8 +167,9 @@ struct ResourceUpdater::Run {
         // The stored manifest is what tells the game that its resources are complete; an
         // installation that was complete from the start gets one too, and one whose package
         // brought a newer version than the stored one gets that version.
+        std::error_code ec;
+        fs::remove_all(staging(), ec);  // what an earlier run left unfinished is of no use now
         if (!localIsStored) {
-            std::error_code ec;
             fs::create_directories(storage, ec);
             FileUtils::shared().writeStringToFile(local->getText(), storage + STORED_MANIFEST_NAME);
         }
@@ -234,6 +237,8 @@ struct ResourceUpdater::Run {
         found.event.message = "version " + remote->getVersion() + " (installed " + local->getVersion() + ")";
         found.state = State::NEED_UPDATE;
         post(std::move(found));
+        // A new run gathers a whole package afresh; only a retry builds on what is staged.
+        fs::remove_all(staging(), ec);
         download(remote->assetsDifferingFrom(*local));
     }
 
@@ -246,53 +251,115 @@ struct ResourceUpdater::Run {
         int zipError = 0;
     };
 
+    // Fetches one asset into the staging folder (an archive: unpacked there). Every failure
+    // message starts with its cause, so the log tells a refused path from a broken transfer.
     AssetOutcome fetchAsset(const ManifestAsset& asset,
                             const std::function<void(uint64_t, uint64_t)>& onProgress) {
         AssetOutcome out;
         if (!Manifest::isSafeRelativePath(asset.path)) {
-            out.message =
-                "asset path \"" + asset.path + "\" would be written outside " + storage + "; refused";
+            out.message = "refused path: \"" + asset.path + "\" would be written outside " + storage;
             return out;
         }
-        const std::string target = storage + asset.path;
+        const std::string target = staging() + asset.path;
         const std::string temp = target + TEMPORARY_SUFFIX;
         std::error_code ec;
         fs::create_directories(fs::path(target).parent_path(), ec);
-        out.transfer =
-            Downloader::fetchToFile(remote->urlForAsset(asset), temp, options, cancel.get(), onProgress);
+        const uint64_t maxBytes = asset.size > 0 ? asset.size : limits.maxAssetBytes;
+        out.transfer = Downloader::fetchToFile(remote->urlForAsset(asset), temp, options, cancel.get(),
+                                               onProgress, maxBytes);
         if (!out.transfer.ok) {
             fs::remove(temp, ec);
-            out.message = "cannot download " + asset.path + ": " + out.transfer.message;
+            if (out.transfer.tooLarge)
+                out.message = "too large: " + asset.path + " is " +
+                              (asset.size > 0 ? "larger than the size the manifest gives, "
+                                              : "larger than an asset without a size may be, ") +
+                              out.transfer.message;
+            else
+                out.message = "connection failure: cannot download " + asset.path + ": " + out.transfer.message;
             return out;
         }
         const std::string digest = Md5::hexOfFile(temp);
         if (!sameDigest(digest, asset.md5)) {
             fs::remove(temp, ec);
-            out.message = "md5 of " + asset.path + " is " + (digest.empty() ? "unreadable" : digest) +
-                          ", the manifest says " + asset.md5;
+            out.message = "checksum mismatch: md5 of " + asset.path + " is " +
+                          (digest.empty() ? "unreadable" : digest) + ", the manifest says " + asset.md5;
             return out;
         }
         if (asset.compressed) {
             // Unpacked straight from the temporary file, so the archive never sits under its name.
-            ZipArchive::Result z =
-                ZipArchive::extractTo(temp, withSlash(fs::path(target).parent_path().string()), cancel.get());
+            ZipArchive::Result z = ZipArchive::extractTo(temp, withSlash(fs::path(target).parent_path().string()),
+                                                         cancel.get(), limits.maxUnpackedBytes);
             fs::remove(temp, ec);
             if (!z.ok) {
                 out.code = Code::ERROR_DECOMPRESS;
                 out.zipError = z.zipError;
-                out.message = "cannot unpack " + asset.path + ": " + z.message;
+                out.message = "decompression failure: cannot unpack " + asset.path + ": " + z.message;
                 return out;
             }
         } else {
             fs::rename(temp, target, ec);
             if (ec) {
                 fs::remove(temp, ec);
-                out.message = "cannot put " + target + " in place: " + ec.message();
+                out.message = "cannot store: cannot put " + target + " in place: " + ec.message();
                 return out;
             }
         }
         out.ok = true;
         return out;
+    }
+
+    // Moves every staged file into place, then stores the manifest. On failure everything moved so
+    // far goes back (the staged file to the staging folder, the file it replaced to its place) and
+    // the reason is returned; "" when the package is in place.
+    std::string commit() {
+        struct Move {
+            std::string staged, target;
+            bool replaced = false;
+        };
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(staging(), ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), staging(), ec).generic_string());
+        if (ec && fs::exists(staging())) return "cannot read the staging folder " + staging() + ": " + ec.message();
+        std::sort(files.begin(), files.end());
+
+        std::vector<Move> done;
+        auto undo = [&] {
+            std::error_code ignored;
+            for (auto m = done.rbegin(); m != done.rend(); ++m) {
+                fs::rename(m->target, m->staged, ignored);
+                if (m->replaced) fs::rename(m->target + REPLACED_SUFFIX, m->target, ignored);
+            }
+        };
+        for (const std::string& rel : files) {
+            Move m{staging() + rel, storage + rel};
+            fs::create_directories(fs::path(m.target).parent_path(), ec);
+            if (fs::is_regular_file(m.target, ec)) {
+                fs::rename(m.target, m.target + REPLACED_SUFFIX, ec);
+                if (ec) {
+                    undo();
+                    return "cannot put " + m.target + " aside: " + ec.message();
+                }
+                m.replaced = true;
+            }
+            fs::rename(m.staged, m.target, ec);
+            if (ec) {
+                const std::string why = "cannot put " + m.target + " in place: " + ec.message();
+                if (m.replaced) fs::rename(m.target + REPLACED_SUFFIX, m.target, ec);
+                undo();
+                return why;
+            }
+            done.push_back(std::move(m));
+        }
+        // Last: the manifest is what says that the package is complete.
+        if (!FileUtils::shared().writeStringToFile(remote->getText(), storage + STORED_MANIFEST_NAME)) {
+            undo();
+            return "cannot store the manifest in " + storage;
+        }
+        for (const Move& m : done)
+            if (m.replaced) fs::remove(m.target + REPLACED_SUFFIX, ec);
+        fs::remove_all(staging(), ec);
+        return "";
     }
 
     void download(std::vector<ManifestAsset> assets) {
@@ -356,9 +423,7 @@ struct ResourceUpdater::Run {
     void finish(size_t tried, std::vector<ManifestAsset> failed) {
         Delivery d;
         d.last = true;
-        if (failed.empty() &&
-            !FileUtils::shared().writeStringToFile(remote->getText(), storage + STORED_MANIFEST_NAME))
-            d.event.message = "cannot store the manifest in " + storage;
+        if (failed.empty()) d.event.message = commit();
         if (failed.empty() && d.event.message.empty()) {
             d.event.code = Code::UPDATE_FINISHED;
             d.event.message = "version " + remote->getVersion() + ": " + std::to_string(tried) +
@@ -444,6 +509,7 @@ void ResourceUpdater::start(std::vector<ManifestAsset> retry, bool isRetry) {
     run->manifestName = _manifestName;
     run->storage = _storagePath;
     run->options = _options;
+    run->limits = _limits;
     run->local = _local;
     run->remote = _remote;
     // Counted as background work from here until the thread has posted its last event.

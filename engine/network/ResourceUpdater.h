@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,11 +59,17 @@ struct UpdaterEvent {
 //     remote manifest; not newer -> ALREADY_UP_TO_DATE (the local manifest is then stored, when the
 //     storage folder did not hold it yet);
 //  3. NEW_VERSION_FOUND, then download every asset whose md5 differs from the local manifest's, in
-//     manifest order, each to a temporary name, checked, then renamed into place (archives are
-//     unpacked beside themselves and deleted);
-//  4. all fine: store the remote manifest as "project.manifest" in the storage folder, add its
-//     search paths, UPDATE_FINISHED; else UPDATE_FAILED and the failed assets are kept for
-//     downloadFailedAssets().
+//     manifest order, into the staging folder (STAGING_FOLDER in the storage folder, emptied
+//     first): each to a temporary name, bounded by the size the manifest gives (or by
+//     Limits::maxAssetBytes), checked, then renamed to its name there (archives are unpacked beside
+//     themselves, bounded by Limits::maxUnpackedBytes, and deleted);
+//  4. all fine: move every staged file into place, then store the remote manifest as
+//     "project.manifest" in the storage folder, add its search paths, UPDATE_FINISHED. When a
+//     file or the manifest cannot be put in place, the files already moved go back to the staging
+//     folder and the ones they replaced come back, so the storage folder holds what it held
+//     before the run. Else UPDATE_FAILED: nothing in the storage folder has changed, the staged
+//     assets stay staged and the failed ones are kept for downloadFailedAssets(), which fetches
+//     only those and then puts the whole package in place as above.
 //
 // Events reach the listeners on the main thread, on a later tick, through the Director's event
 // dispatcher, as the custom event getEventName() (one name per updater). Nothing blocks the
@@ -89,6 +96,20 @@ class ResourceUpdater : public Ref {
     static constexpr const char* STORED_MANIFEST_NAME = "project.manifest";
     // Suffix of a download in progress; never left under an asset's real name.
     static constexpr const char* TEMPORARY_SUFFIX = ".download~";
+    // The folder in the storage folder where a run gathers its assets until all of them are there.
+    static constexpr const char* STAGING_FOLDER = ".update~";
+    // Suffix of an installed file while a staged one takes its place.
+    static constexpr const char* REPLACED_SUFFIX = ".replaced~";
+
+    // What a hostile or broken server may make the updater write. The defaults are far above the
+    // size of any package of the game.
+    struct Limits {
+        // Bytes of an asset for which the manifest gives no size (with a size, that size is the
+        // limit).
+        uint64_t maxAssetBytes = uint64_t(256) << 20;
+        // Bytes an archive may unpack to.
+        uint64_t maxUnpackedBytes = uint64_t(512) << 20;
+    };
 
     // `manifestName`: the packaged local manifest, e.g. "res/project.manifest".
     // `storagePath`: the folder the resources go to (the writable folder); a '/' is added when it
@@ -118,6 +139,8 @@ class ResourceUpdater : public Ref {
 
     // Timeouts of the transfers; applies to runs started afterwards.
     void setTransferOptions(const Downloader::Options& options) { _options = options; }
+    // Size limits; applies to runs started afterwards.
+    void setLimits(const Limits& limits) { _limits = limits; }
 
     // A listener for the events of `updater`, not yet registered.
     static RefPtr<CustomEventListener> createListener(const ResourceUpdater* updater,
@@ -137,6 +160,7 @@ class ResourceUpdater : public Ref {
     const std::string _storagePath;
     const std::string _eventName;
     Downloader::Options _options;
+    Limits _limits;
 
     // Main-thread view, updated as events are delivered.
     State _state = State::UNCHECKED;

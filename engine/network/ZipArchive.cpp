@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,13 @@ namespace fs = std::filesystem;
 struct Entry {
     std::string name;
     bool directory = false;
+    uint64_t declaredSize = 0;  // uncompressed size in the entry list
+};
+
+// Bytes an unpack has written, against the entry's declared size and the archive's limit.
+struct Budget {
+    uint64_t total = 0;
+    uint64_t maxTotal = 0;
 };
 
 // Names of every entry, in archive order; false with the error when the directory cannot be read.
@@ -34,6 +42,7 @@ bool listEntries(unzFile z, std::vector<Entry>& out, ZipArchive::Result& r, cons
         if (err != UNZ_OK) break;
         Entry e;
         e.directory = !name.empty() && name.back() == '/';
+        e.declaredSize = info.uncompressed_size;
         e.name = std::move(name);
         out.push_back(std::move(e));
         err = unzGoToNextFile(z);
@@ -45,8 +54,10 @@ bool listEntries(unzFile z, std::vector<Entry>& out, ZipArchive::Result& r, cons
 }
 
 // Unpacks the current entry into `temp`; false with the error.
-bool unpackCurrent(unzFile z, const std::string& temp, const std::string& entry, const std::string& archive,
-                   const std::atomic<bool>* cancel, ZipArchive::Result& r) {
+bool unpackCurrent(unzFile z, const std::string& temp, const Entry& e, const std::string& archive,
+                   const std::atomic<bool>* cancel, Budget& budget, ZipArchive::Result& r) {
+    const std::string& entry = e.name;
+    uint64_t entryBytes = 0;
     int err = unzOpenCurrentFile(z);
     if (err != UNZ_OK) {
         r.zipError = err;
@@ -63,6 +74,16 @@ bool unpackCurrent(unzFile z, const std::string& temp, const std::string& entry,
     char chunk[64 * 1024];
     int n;
     while ((n = unzReadCurrentFile(z, chunk, sizeof chunk)) > 0) {
+        entryBytes += static_cast<uint64_t>(n);
+        budget.total += static_cast<uint64_t>(n);
+        if (entryBytes > e.declaredSize || budget.total > budget.maxTotal) {
+            unzCloseCurrentFile(z);
+            r.message = entryBytes > e.declaredSize
+                            ? "entry \"" + entry + "\" of " + archive + " unpacks to more than the " +
+                                  std::to_string(e.declaredSize) + " bytes it declares"
+                            : archive + " unpacks to more than " + std::to_string(budget.maxTotal) + " bytes";
+            return false;
+        }
         if (std::fwrite(chunk, 1, static_cast<size_t>(n), out.get()) != static_cast<size_t>(n)) {
             unzCloseCurrentFile(z);
             r.message = "cannot write " + temp + " for entry \"" + entry + "\" of " + archive;
@@ -93,7 +114,7 @@ bool unpackCurrent(unzFile z, const std::string& temp, const std::string& entry,
 }  // namespace
 
 ZipArchive::Result ZipArchive::extractTo(const std::string& archivePath, const std::string& folder,
-                                         const std::atomic<bool>* cancel) {
+                                         const std::atomic<bool>* cancel, uint64_t maxTotalBytes) {
     Result r;
     std::unique_ptr<void, int (*)(unzFile)> zip(unzOpen64(archivePath.c_str()), &unzClose);
     if (!zip) {
@@ -114,6 +135,16 @@ ZipArchive::Result ZipArchive::extractTo(const std::string& archivePath, const s
             return r;
         }
     }
+
+    uint64_t declared = 0;
+    for (const Entry& e : entries) declared += std::min<uint64_t>(e.declaredSize, maxTotalBytes + 1);
+    if (declared > maxTotalBytes) {
+        r.message = "the entries of " + archivePath + " declare more than the " + std::to_string(maxTotalBytes) +
+                    " unpacked bytes allowed; nothing was unpacked";
+        return r;
+    }
+    Budget budget;
+    budget.maxTotal = maxTotalBytes;
 
     // Unpack everything to temporary files, then rename them all into place.
     std::vector<std::pair<std::string, std::string>> staged;  // temp, target
@@ -146,7 +177,7 @@ ZipArchive::Result ZipArchive::extractTo(const std::string& archivePath, const s
         }
         std::string temp = target + kTemporarySuffix;
         staged.emplace_back(temp, target);
-        if (!unpackCurrent(z, temp, e.name, archivePath, cancel, r)) {
+        if (!unpackCurrent(z, temp, e, archivePath, cancel, budget, r)) {
             discardStaged();
             return r;
         }

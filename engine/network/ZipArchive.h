@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,19 @@ class ZipArchive {
     // Unpacks every entry under `folder` (which ends with '/').
     // - Every entry name is checked first: one that is absolute or leaves the folder with ".."
     //   refuses the whole archive, and nothing is written.
+    // - So are the sizes the entry list declares: when they add up to more than `maxTotalBytes`
+    //   nothing is written; an entry that unpacks to more than its declared size, or an archive
+    //   that unpacks to more than `maxTotalBytes`, stops the unpack as a damaged archive.
     // - Each file goes to a temporary name beside its target; the targets are replaced only after
     //   the whole archive has been read without error, so a damaged archive leaves no part file
     //   under a real name.
     // - Stops soon after `cancel` is raised (when given), writing nothing more.
     static Result extractTo(const std::string& archivePath, const std::string& folder,
-                            const std::atomic<bool>* cancel = nullptr);
+                            const std::atomic<bool>* cancel = nullptr,
+                            uint64_t maxTotalBytes = kDefaultMaxTotalBytes);
+
+    // The unpacked size an archive may have unless the caller says otherwise.
+    static constexpr uint64_t kDefaultMaxTotalBytes = uint64_t(512) << 20;
 
     // Suffix of the temporary files of an unpack in progress.
     static constexpr const char* kTemporarySuffix = ".unpack~";

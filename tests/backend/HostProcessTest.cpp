@@ -89,6 +89,7 @@ TEST_F(HostProcessTest, BadCommandLinesEndWithAClearMessageAndStatusTwo) {
         {"--headless=yes", 2, "zefina: --headless takes no value, found \"yes\""},
         {"--data /no/such/folder", 2, "zefina: data folder not found: /no/such/folder/"},
         {"--script /no/such/script.txt", 2, "zefina: cannot read the script \"/no/such/script.txt\""},
+        {"--headless --script '" + _dir.string() + "'", 2, "zefina: cannot read the script \"" + _dir.string() + "\""},
         {"--headless --script '" + bad.string() + "'", 2, bad.string() + ":3: expected a command"},
         {"--headless --demo --seconds 0.5", 0, ""},
     };
@@ -97,6 +98,7 @@ TEST_F(HostProcessTest, BadCommandLinesEndWithAClearMessageAndStatusTwo) {
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         if (!c.message.empty()) {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+            EXPECT_EQ(count(r.err, "\n"), 1u) << "one line: " << c.args << "\n" << r.err;
         }
     }
     HostRun help = host("--help");

@@ -16,6 +16,7 @@
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/network/Manifest.h"
+#include "engine/network/Downloader.h"
 #include "engine/network/Md5.h"
 #include "engine/network/ResourceUpdater.h"
 #include "support/LocalHttpServer.h"
@@ -450,8 +451,8 @@ TEST_F(ResourceUpdaterTest, MissingAssetFailsThenDownloadFailedAssetsFetchesOnly
     EXPECT_EQ(updater->getState(), ResourceUpdater::State::FAIL_TO_UPDATE);
     ASSERT_EQ(updater->getFailedAssets().size(), 1u);
     EXPECT_EQ(updater->getFailedAssets()[0].path, "late.txt");
-    EXPECT_EQ(filesUnder(storage), std::vector<std::string>{"good.txt"})
-        << "no manifest while an asset is missing";
+    EXPECT_EQ(filesUnder(storage), std::vector<std::string>{".update~/good.txt"})
+        << "nothing in place, no manifest while an asset is missing: the good one waits staged";
 
     server.serve("/pack/late.txt", late.body);
     events.clear();
@@ -558,6 +559,198 @@ TEST_F(ResourceUpdaterTest, BadAssetsAreRefusedAndLeaveNothingBehind) {
                 << "a refused path is not even fetched";
         }
         server.clearRequestCounts();
+    }
+}
+
+// An installed package (version 1.0 with its files) and a newer one that fails part way: the
+// installed files, and the manifest that describes them, stay exactly as they were.
+TEST_F(ResourceUpdaterTest, FailedRunLeavesTheInstalledPackageAsItWas) {
+    const std::string goodZip = makeZip(root / "g.zip", {{"img/a.png", "new picture"}, {"img/b.png", "new b"}});
+    std::string cutZip = makeZip(root / "c.zip", {{"img/c.png", std::string(6000, 'c')}});
+    cutZip.resize(cutZip.size() - 30);  // the entry list is gone
+    struct Case {
+        const char* name;
+        std::vector<AssetSpec> published;
+        const char* missing;  // served as 404
+        Code error;
+    };
+    const Case cases[] = {
+        {"second asset missing",
+         {{"Resouce2/story.txt", "new story"}, {"Resouce2/late.txt", "late"}},
+         "/pack/Resouce2/late.txt",
+         Code::ERROR_UPDATING},
+        {"archive then a damaged archive",
+         {{"Resouce2/g.zip", goodZip, true}, {"Resouce2/c.zip", cutZip, true}},
+         nullptr,
+         Code::ERROR_DECOMPRESS},
+        {"damaged archive first",
+         {{"Resouce2/c.zip", cutZip, true}, {"Resouce2/story.txt", "new story"}},
+         nullptr,
+         Code::ERROR_DECOMPRESS},
+    };
+    writeLocalManifest(localManifest());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        fs::remove_all(storage);
+        const std::string installed =
+            manifestJson("1.0.5", {{"Resouce2/story.txt", "old story"}, {"Resouce2/img/a.png", "old picture"}},
+                         server.url("/version.manifest"), server.url("/project.manifest"), server.url("/pack/"),
+                         {"Resouce2"})
+                .dump(2);
+        writeFile(storage / "project.manifest", installed);
+        writeFile(storage / "Resouce2/story.txt", "old story");
+        writeFile(storage / "Resouce2/img/a.png", "old picture");
+        publish("2.0", c.published);
+        if (c.missing) server.remove(c.missing);
+        makeUpdater(storagePath());
+        updater->update();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(events.back().code, Code::UPDATE_FAILED);
+        EXPECT_EQ(first(c.error)->code, c.error);
+        EXPECT_EQ(readFile(storage / "Resouce2/story.txt"), "old story");
+        EXPECT_EQ(readFile(storage / "Resouce2/img/a.png"), "old picture");
+        EXPECT_EQ(readFile(storage / "project.manifest"), installed);
+        std::vector<std::string> inPlace;
+        for (const std::string& f : filesUnder(storage))
+            if (f.rfind(".update~/", 0) != 0) inPlace.push_back(f);
+        EXPECT_EQ(inPlace, (std::vector<std::string>{"Resouce2/img/a.png", "Resouce2/story.txt", "project.manifest"}));
+    }
+}
+
+// The staged package cannot be put in place (a folder stands where a file goes): the files moved
+// before it go back, the ones they replaced return, and a retry can finish once the way is clear.
+TEST_F(ResourceUpdaterTest, PackageThatCannotBePutInPlaceIsTakenBackWhole) {
+    writeLocalManifest(localManifest());
+    writeFile(storage / "Resouce2/a.txt", "old a");
+    writeFile(storage / "Resouce2/z.txt/blocker", "a folder where a file goes");
+    publish("2.0", {{"Resouce2/a.txt", "new a"}, {"Resouce2/m.txt", "new m"}, {"Resouce2/z.txt", "new z"}});
+    makeUpdater(storagePath());
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(events.back().code, Code::UPDATE_FAILED);
+    EXPECT_NE(events.back().message.find("Resouce2/z.txt in place"), std::string::npos) << events.back().message;
+    EXPECT_EQ(readFile(storage / "Resouce2/a.txt"), "old a");
+    EXPECT_FALSE(fs::exists(storage / "Resouce2/m.txt"));
+    EXPECT_FALSE(fs::exists(storage / "project.manifest"));
+    EXPECT_FALSE(fs::exists(storage / "Resouce2/a.txt.replaced~"));
+
+    fs::remove_all(storage / "Resouce2/z.txt");
+    events.clear();
+    updater->downloadFailedAssets();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(events.back().code, Code::UPDATE_FINISHED);
+    EXPECT_EQ(server.requestCount("/pack/Resouce2/a.txt"), 1) << "the staged files are put in place as they are";
+    EXPECT_EQ(filesUnder(storage),
+              (std::vector<std::string>{"Resouce2/a.txt", "Resouce2/m.txt", "Resouce2/z.txt", "project.manifest"}));
+    EXPECT_EQ(readFile(storage / "Resouce2/a.txt"), "new a");
+}
+
+// A server that sends more than the manifest says, an asset without a size past the updater's
+// limit, and archives that would unpack past theirs: each stops as a failed asset, nothing kept.
+TEST_F(ResourceUpdaterTest, OversizedAssetsAndArchivesAreStoppedEarly) {
+    const std::string zeros(2u << 20, '\0');
+    const std::string bomb = makeZip(root / "bomb.zip", {{"big.bin", zeros}});
+    const std::string pair =
+        makeZip(root / "pair.zip", {{"one.bin", zeros.substr(0, 600000)}, {"two.bin", zeros.substr(0, 600000)}});
+    ASSERT_LT(bomb.size(), 20000u);
+    struct Case {
+        const char* name;
+        AssetSpec asset;
+        std::string served;  // what the server sends instead of the asset's body, when not empty
+        bool withoutSize;
+        Code expected;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"more than the manifest's size", {"a.txt", std::string(2485, 'a')}, std::string(300000, 'a'), false,
+         Code::ERROR_UPDATING, "too large: a.txt is larger than the size the manifest gives, more than 2485 bytes"},
+        {"no size, past the limit", {"b.txt", std::string(5000, 'b')}, "", true, Code::ERROR_UPDATING,
+         "too large: b.txt is larger than an asset without a size may be, more than 4000 bytes"},
+        {"an entry past the unpack limit", {"bomb.zip", bomb, true}, "", false, Code::ERROR_DECOMPRESS,
+         "declare more than the 1048576 unpacked bytes allowed"},
+        {"entries past it together", {"pair.zip", pair, true}, "", false, Code::ERROR_DECOMPRESS,
+         "declare more than the 1048576 unpacked bytes allowed"},
+    };
+    writeLocalManifest(localManifest());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        Json remote = manifestJson("1.5", {c.asset}, server.url("/version.manifest"), server.url("/project.manifest"),
+                                   server.url("/pack/"));
+        if (c.withoutSize) remote["assets"][c.asset.path].erase("size");
+        server.serve("/version.manifest", Json{{"version", "1.5"}}.dump());
+        server.serve("/project.manifest", remote.dump());
+        server.serve("/pack/" + c.asset.path, c.served.empty() ? c.asset.body : c.served);
+        const fs::path folder = root / ("L" + std::to_string(++n));
+        makeUpdater(folder.string());
+        updater->setLimits({4000, 1u << 20});
+        updater->update();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::NEW_VERSION_FOUND, c.expected, Code::UPDATE_FAILED}));
+        EXPECT_NE(first(c.expected)->message.find(c.says), std::string::npos) << first(c.expected)->message;
+        EXPECT_EQ(filesUnder(folder), std::vector<std::string>{});
+    }
+    // The defaults, as the README gives them.
+    EXPECT_EQ(ResourceUpdater::Limits{}.maxAssetBytes, 256u << 20);
+    EXPECT_EQ(ResourceUpdater::Limits{}.maxUnpackedBytes, 512u << 20);
+}
+
+// A server that trickles (4 bytes a tenth of a second) is given up as a connection failure once
+// the transfer has stayed under the low-speed limit for the low-speed time (here 1 s; 30 s by
+// default), for an asset and for the manifest alike.
+TEST_F(ResourceUpdaterTest, TricklingServerFailsAsAConnectionFailure) {
+    EXPECT_EQ(eng::Downloader::Options{}.lowSpeedLimitBytesPerSecond, 1024);
+    EXPECT_EQ(eng::Downloader::Options{}.lowSpeedTimeSeconds, 30);
+    eng::Downloader::Options quick;
+    quick.lowSpeedTimeSeconds = 1;
+    writeLocalManifest(localManifest());
+    const AssetSpec slow{"slow.bin", std::string(20000, 's')};
+
+    publish("1.6", {slow});
+    server.setRoute("/pack/slow.bin", {slow.body, 200, SIZE_MAX, false, 4});
+    makeUpdater(storagePath());
+    updater->setTransferOptions(quick);
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(codesOtherThanProgress(),
+              (std::vector<Code>{Code::NEW_VERSION_FOUND, Code::ERROR_UPDATING, Code::UPDATE_FAILED}));
+    EXPECT_EQ(first(Code::ERROR_UPDATING)->curlErrorCode, 28);  // CURLE_OPERATION_TIMEDOUT
+    EXPECT_EQ(first(Code::ERROR_UPDATING)->message.rfind("connection failure: ", 0), 0u)
+        << first(Code::ERROR_UPDATING)->message;
+
+    events.clear();
+    server.setRoute("/project.manifest", {std::string(20000, ' ') + "{}", 200, SIZE_MAX, false, 4});
+    makeUpdater(storagePath());
+    updater->setTransferOptions(quick);
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(codesOtherThanProgress(), std::vector<Code>{Code::ERROR_DOWNLOAD_MANIFEST});
+    EXPECT_EQ(events.back().curlErrorCode, 28);
+}
+
+// The cause of a failed asset opens its message, so the log tells them apart.
+TEST_F(ResourceUpdaterTest, FailedAssetsSayTheirCause) {
+    writeLocalManifest(localManifest());
+    struct Case {
+        AssetSpec asset;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {{"../evil.txt", "evil"}, "refused path: "},
+        {{"a.txt", "body", false, Md5::hexOf("other")}, "checksum mismatch: "},
+        {{"gone.txt", "gone"}, "connection failure: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        events.clear();
+        publish("1.7", {c.asset});
+        if (c.asset.path == "gone.txt") server.remove("/pack/gone.txt");
+        makeUpdater((root / "C").string());
+        updater->update();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(first(Code::ERROR_UPDATING)->message.rfind(c.cause, 0), 0u) << first(Code::ERROR_UPDATING)->message;
     }
 }
 

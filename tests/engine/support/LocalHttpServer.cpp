@@ -166,6 +166,17 @@ void LocalHttpServer::handle(int fd) {
         "HTTP/1.1 " + std::to_string(route.status) + " " + reasonOf(route.status) +
         "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(route.body.size()) +
         "\r\nConnection: close\r\n\r\n";
+    if (route.trickleBytes > 0) {
+        if (!sendAll(fd, response.data(), response.size())) return;
+        for (size_t at = 0; at < route.body.size() && !_stop && std::chrono::steady_clock::now() < _deadline;
+             at += route.trickleBytes) {
+            const size_t n = std::min(route.trickleBytes, route.body.size() - at);
+            if (!sendAll(fd, route.body.data() + at, n)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ::shutdown(fd, SHUT_WR);
+        return;
+    }
     response.append(route.body, 0, std::min(route.closeAfter, route.body.size()));
     sendAll(fd, response.data(), response.size());
     ::shutdown(fd, SHUT_WR);

@@ -21,8 +21,8 @@ namespace testsupport {
 class LocalHttpServer {
   public:
     struct Route {
-        Route(std::string b = {}, int s = 200, size_t close = SIZE_MAX, bool h = false)
-            : body(std::move(b)), status(s), closeAfter(close), hold(h) {}
+        Route(std::string b = {}, int s = 200, size_t close = SIZE_MAX, bool h = false, size_t trickle = 0)
+            : body(std::move(b)), status(s), closeAfter(close), hold(h), trickleBytes(trickle) {}
         std::string body;
         int status = 200;
         // Sends the full Content-Length header but closes the connection after this many body
@@ -30,6 +30,9 @@ class LocalHttpServer {
         size_t closeAfter = SIZE_MAX;
         // Never answers: keeps the connection open until the client gives up or the server stops.
         bool hold = false;
+        // Sends the body this many bytes at a time, a tenth of a second apart (0: all at once), until
+        // the client gives up: a server too slow to be of use.
+        size_t trickleBytes = 0;
     };
 
     LocalHttpServer();
