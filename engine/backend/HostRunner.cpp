@@ -1,5 +1,6 @@
 #include "engine/backend/HostRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +99,10 @@ int HostRunner::run() {
 }
 
 int HostRunner::exitStatus() const {
+    if (const std::string& why = Director::shared().getFailure(); !why.empty()) {
+        std::fprintf(stderr, "zefina: %s\n", why.c_str());
+        return 1;
+    }
     if (_failures > 0) {
         std::fprintf(stderr, "zefina: %d screenshot(s) or dump(s) were not written\n", _failures);
         return 1;
@@ -133,9 +138,20 @@ bool HostRunner::frame() {
     if (!_platform.followsRealTime() && d.hasBackgroundWork()) {
         // Frames here take no real time, so a download would see all of a script's waits run out
         // before its first byte: while such work is under way, frames charge no game time and each
-        // waits until the work has posted something (or a moment has passed).
-        d.waitForPostedWork(kBackgroundWaitSeconds);
-        dt = 0;
+        // waits until the work has posted something (or a moment has passed), for a while.
+        const double now = wallSeconds();
+        if (!_holdStarted) _holdStarted = now;
+        if (now - *_holdStarted < _settings.holdLimitSeconds) {
+            d.waitForPostedWork(kBackgroundWaitSeconds);
+            dt = 0;
+        } else if (!_holdRanOut) {
+            _holdRanOut = true;
+            log("host: work off the main thread has held game time for %.0f s; game time runs on",
+                _settings.holdLimitSeconds);
+        }
+    } else {
+        _holdStarted.reset();
+        _holdRanOut = false;
     }
     d.mainLoop(dt);
     _hostTime += dt;
@@ -144,6 +160,11 @@ bool HostRunner::frame() {
     if (d.isAnimating()) _platform.drawFrame();
     if (d.isEnded()) return false;
     return !_quit;
+}
+
+double HostRunner::wallSeconds() const {
+    if (_settings.wallClock) return _settings.wallClock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void HostRunner::runScript() {

@@ -43,6 +43,11 @@ class HostPlatform {
 // The host's main loop without anything platform-specific: launches the application, runs
 // frames, feeds the script's commands, writes the trace and answers the host bridge.
 //
+// A clock that runs ahead of real time (headless, offscreen) stands still while work off the main
+// thread (a download) is under way, so that a script's waits do not run out before the work has
+// answered; one such hold lasts Settings::holdLimitSeconds of real time at most, so that a stuck
+// transfer cannot keep --seconds or a script's waits from ever running out.
+//
 // A frame: platform events, the script's commands that are due, one Director frame, drawing.
 // The script runs on the host clock: the game time of the frames, which also runs on while the
 // application is in the background (when the Director's clock stands still), so that a script
@@ -55,6 +60,11 @@ class HostRunner {
         bool keepRunning = false;
         std::optional<double> seconds;
         std::optional<int> frames;
+        // Real seconds one stretch of work off the main thread may hold game time (a clock that
+        // does not follow real time only); after that game time runs on while the work goes on.
+        double holdLimitSeconds = 60;
+        // Real time in seconds for that limit; the steady clock when empty.
+        std::function<double()> wallClock;
     };
 
     // Installs the log hook, the file write hook, the host bridge handler and the capture handler
@@ -70,7 +80,8 @@ class HostRunner {
     bool launch();
     // One frame; false when the run is over (quit, window closed, game ended, time up).
     bool frame();
-    // 0 for a normal end; 1 (said on stderr) when a screenshot or dump did not get written.
+    // 0 for a normal end; 1 (said on stderr in one line) when the game ended as a failure
+    // (Director::endWithFailure) or a screenshot or dump did not get written.
     int exitStatus() const;
 
     // --- for the platform ---
@@ -93,6 +104,7 @@ class HostRunner {
   private:
     void runScript();
     void noteScene();
+    double wallSeconds() const;
     void traceFromAnyThread(const char* ev, nlohmann::ordered_json fields);
 
     HostPlatform& _platform;
@@ -108,6 +120,8 @@ class HostRunner {
     bool _background = false;
     bool _quit = false;
     int _failures = 0;
+    std::optional<double> _holdStarted;  // real time the present hold of game time began
+    bool _holdRanOut = false;
     const Scene* _lastScene = nullptr;
     std::vector<std::function<void()>> _failedCaptures;  // answered at the next frame
     std::thread::id _mainThread = std::this_thread::get_id();

@@ -220,6 +220,7 @@ void Director::reset() {
     }
     _events.cancelAllTouches();
     _ended = false;
+    _failure.clear();
     _animating = true;
     _skipNextDelta = false;
     _totalTime = 0;

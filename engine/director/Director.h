@@ -105,7 +105,14 @@ class Director {
     // Caches register how they purge; lower order runs first (frames before textures).
     void addPurgeHandler(int order, std::function<void()> fn);
     void end() { _ended = true; }
+    // Ends the run as a failure: the host then exits with a non-zero status and says `reason`.
+    void endWithFailure(std::string reason) {
+        _ended = true;
+        _failure = std::move(reason);
+    }
     bool isEnded() const { return _ended; }
+    // Why the run ended as a failure; empty for a normal end.
+    const std::string& getFailure() const { return _failure; }
 
     // --- screen capture ---
     // Renders the next frame into a PNG at path, then calls done(ok, path) on the main thread. A
@@ -151,6 +158,7 @@ class Director {
     bool _animating = true;
     bool _skipNextDelta = false;
     bool _ended = false;
+    std::string _failure;
     double _totalTime = 0;
     uint64_t _frames = 0;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/InstantActions.h"
@@ -58,9 +59,9 @@ void enableButton(const EventContext& c) {
     if (c.button) c.button->setEnabled(true);
 }
 
-void onNoLocalManifest(AndroidOnlySceneLayer& layer, const EventContext&) {
+void onNoLocalManifest(AndroidOnlySceneLayer& layer, const EventContext& c) {
     eng::log("No local manifest file found, skip assets update.");
-    layer.endApp();
+    layer.endAppAfterFatalReport("the resource download could not start (Server Failure): " + c.event.message);
 }
 
 void onManifestDownloadFailed(AndroidOnlySceneLayer&, const EventContext& c) {
@@ -91,8 +92,9 @@ void onProgress(AndroidOnlySceneLayer&, const EventContext& c) {
         return;
     eng::log("%.1f percent (%.1f percent each a file)", static_cast<double>(e.percent),
              static_cast<double>(e.percentByFile));
+    // The same form as the counter's first text, "0 / 100".
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f / 100.0", static_cast<double>(e.percent));
+    std::snprintf(text, sizeof text, "%.0f / 100", static_cast<double>(e.percent));
     if (c.counter) c.counter->setString(text);
 }
 
@@ -128,7 +130,7 @@ void onUpdateFailed(AndroidOnlySceneLayer& layer, const EventContext& c) {
 
 void onDecompressFailed(AndroidOnlySceneLayer& layer, const EventContext& c) {
     eng::log("%s", c.event.message.c_str());
-    layer.endApp();
+    layer.endAppAfterFatalReport("the resource download failed (Decompression Failure): " + c.event.message);
 }
 
 // Event, the message line it shows (null: unchanged), what else it does.
@@ -283,8 +285,20 @@ void AndroidOnlySceneLayer::endApp() {
                                      eng::CallFunc::create([this] { quitAfterDelay(); }).get()}));
 }
 
+void AndroidOnlySceneLayer::endAppAfterFatalReport(std::string reason) {
+    if (_ending) return;
+    // One line for whoever started the program; the report's own text has no line breaks.
+    for (char& ch : reason)
+        if (ch == '\n') ch = ' ';
+    _fatalReason = std::move(reason);
+    endApp();
+}
+
 void AndroidOnlySceneLayer::quitAfterDelay() {
-    eng::Director::shared().end();
+    if (_fatalReason.empty())
+        eng::Director::shared().end();
+    else
+        eng::Director::shared().endWithFailure(_fatalReason);
 }
 
 eng::RefPtr<eng::Sprite> AndroidOnlySceneLayer::createColoredSprite(const eng::Rect& rect,

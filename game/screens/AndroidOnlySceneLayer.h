@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -35,8 +37,11 @@ class AndroidOnlySceneLayer : public eng::Layer {
     void onAssetsManagerEvent(const eng::UpdaterEvent& event);
     // Replaces the running scene by a new title scene, without a transition.
     void finishAssetsManager();
-    // Ends the application 3.0 s from now; from then on the screen ignores the updater.
+    // Ends the application 3.0 s from now; from then on the screen ignores the updater. After a
+    // fatal report the end is a failure (Director::endWithFailure), which the host tells on exit.
     void endApp();
+    // endApp after a fatal report, which names the reason the application ends.
+    void endAppAfterFatalReport(std::string reason);
     void quitAfterDelay();
 
     static eng::RefPtr<eng::Sprite> createColoredSprite(const eng::Rect& rect, const eng::Color3B& color);
@@ -67,4 +72,6 @@ class AndroidOnlySceneLayer : public eng::Layer {
     // then keeps its message and its disabled button until the application ends, whatever the
     // rest of the run reports.
     bool _ending = false;
+    // What the fatal report said: the application then ends as a failure with this reason.
+    std::string _fatalReason;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/network/Md5.h"
 #include "engine/render/Image.h"
 
 namespace {
@@ -144,6 +145,36 @@ void expectDemoScreen(const fs::path& png) {
             white += c[0] > 230 && c[1] > 230 && c[2] > 230;
         }
     EXPECT_GT(white, 1000) << "the caption's letters";
+}
+
+// The download screen's fatal "Decompression Failure" ends the program 3 s later with status 1
+// and, as its last line on stderr, one line that says why.
+TEST_F(HostProcessTest, FatalDownloadFailureEndsWithStatusOne) {
+    const fs::path data = _dir / "data", site = _dir / "site";
+    const std::string notAZip = "this is not a zip archive";
+    const std::string base = "file://" + site.string();
+    fs::create_directories(data / "res");
+    fs::create_directories(site / "pack/Resouce2");
+    file("data/res/project.manifest",
+         R"({"version": "0.0.1", "remoteManifestUrl": ")" + base + R"(/project.manifest", "packageUrl": ")" + base +
+             R"(/pack"})");
+    file("site/project.manifest", R"({"version": "1.0.0", "packageUrl": ")" + base +
+                                      R"(/pack", "assets": {"Resouce2/p.zip": {"md5": ")" +
+                                      eng::Md5::hexOf(notAZip) + R"(", "size": )" +
+                                      std::to_string(notAZip.size()) + R"(, "compressed": true}}})");
+    file("site/pack/Resouce2/p.zip", notAZip);
+    const fs::path script = file("tap.txt", "wait 0.5\ntap 640 360\nwait 10\n");
+    HostRun r = host("--headless --data '" + data.string() + "' --data '" + ZEFINA_DEMO_DATA + "' --script '" +
+                     script.string() + "'");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string last = "zefina: the resource download failed (Decompression Failure): ";
+    const size_t at = r.err.rfind("\nzefina: ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.compare(at + 1, last.size(), last), 0) << r.err.substr(at + 1);
+    EXPECT_EQ(r.err.find('\n', at + 1), r.err.size() - 1) << "one line, the last";
+    EXPECT_EQ(count(r.err, "zefina: "), 1u) << r.err;
+    EXPECT_FALSE(fs::exists(_dir / "w/project.manifest"));
+    EXPECT_FALSE(fs::exists(_dir / "w/Resouce2"));
 }
 
 TEST_F(HostProcessTest, OffscreenScriptScreenshotShowsTheDemo) {

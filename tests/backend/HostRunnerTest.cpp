@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -272,6 +274,64 @@ TEST_F(HostRunnerTest, BackgroundStopsTheGameClockWhileTheScriptClockRuns) {
     EXPECT_NEAR(t[pause]["t"].get<double>(), 1.0, 0.05);
     EXPECT_NEAR(t[resume]["t"].get<double>(), 1.0, 0.05);
     EXPECT_NEAR(Director::shared().getTotalTime(), 2.0, 0.05);
+}
+
+// Work off the main thread (a download) holds the headless clock, a minute of real time at most
+// for each stretch of work; then game time runs on, so a stuck transfer cannot stop the run.
+TEST_F(HostRunnerTest, WorkOffTheMainThreadHoldsGameTimeForAMinuteAtMost) {
+    TwoScreenApp app;
+    double wall = 0;
+    std::vector<std::string> lines;
+    setLogHook([&](std::string_view line) { lines.emplace_back(line); });
+    HostPlatform headless;
+    HostRunner::Settings s;
+    s.script = script("wait 1\n");
+    s.hasScript = true;
+    s.keepRunning = true;
+    s.wallClock = [&] { return wall; };
+    HostRunner runner(headless, app, std::move(s));
+    ASSERT_TRUE(runner.launch());
+    Director::shared().beginBackgroundWork();
+    for (int i = 0; i < 7; ++i) {  // real seconds 10 to 70; the hold began at 10
+        wall += 10;
+        ASSERT_TRUE(runner.frame());
+    }
+    EXPECT_NEAR(runner.getHostTime(), 1.0 / 30, 1e-9) << "only the frame 60 s after the start charged time";
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(runner.frame());
+    EXPECT_TRUE(runner.isScriptDone()) << "the script's wait ran out although the work goes on";
+    const auto ranOut = std::count(lines.begin(), lines.end(),
+                                   "host: work off the main thread has held game time for 60 s; game time runs on");
+    EXPECT_EQ(ranOut, 1);
+
+    // The next stretch of work is held afresh.
+    Director::shared().endBackgroundWork();
+    ASSERT_TRUE(runner.frame());
+    const double before = runner.getHostTime();
+    Director::shared().beginBackgroundWork();
+    ASSERT_TRUE(runner.frame());
+    EXPECT_EQ(runner.getHostTime(), before);
+    Director::shared().endBackgroundWork();
+    setLogHook(nullptr);
+}
+
+// A game that ends itself as a failure (a fatal download error) ends the run with status 1 and one
+// line that says why.
+TEST_F(HostRunnerTest, GameEndedAsAFailureGivesStatusOne) {
+    TwoScreenApp app;
+    HostPlatform headless;
+    HostRunner::Settings s;
+    s.seconds = 5.0;
+    HostRunner runner(headless, app, std::move(s));
+    ASSERT_TRUE(runner.launch());
+    ASSERT_TRUE(runner.frame());
+    Director::shared().endWithFailure("the resource download failed: cannot unpack p.zip");
+    EXPECT_FALSE(runner.frame());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runner.exitStatus(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "zefina: the resource download failed: cannot unpack p.zip\n");
+    Director::shared().reset();
+    EXPECT_EQ(runner.exitStatus(), 0) << "a new run starts without the failure";
 }
 
 TEST_F(HostRunnerTest, ScreenshotWithoutRendererIsReportedAsFailedAndTheRunGoesOn) {

@@ -260,27 +260,30 @@ TEST_F(DownloadScreen, EventsSetTheMessageAndGiveTheButtonBack) {
 TEST_F(DownloadScreen, ProgressOfAssetsMovesTheCounterButNotTheVersionFileOrManifest) {
     showScreen();
     layer->onAssetsManagerEvent(event(Code::UPDATE_PROGRESSION, "Resouce2/a.zip", 42.3f, "chunk"));
-    EXPECT_EQ(counter(), "42 / 100.0");
+    EXPECT_EQ(counter(), "42 / 100");
     EXPECT_EQ(message(), "Now loading……");
     EXPECT_TRUE(logged("42.3 percent (42.3 percent each a file)"));
     EXPECT_TRUE(logged("UPDATE_PROGRESSION(Resouce2/a.zip: " + _writable + "): chunk"));
 
     for (const char* id : {eng::ResourceUpdater::VERSION_ID, eng::ResourceUpdater::MANIFEST_ID}) {
         layer->onAssetsManagerEvent(event(Code::UPDATE_PROGRESSION, id, 99.0f));
-        EXPECT_EQ(counter(), "42 / 100.0") << id;
+        EXPECT_EQ(counter(), "42 / 100") << id;
     }
     layer->onAssetsManagerEvent(event(Code::UPDATE_PROGRESSION, "b.txt", 99.6f));
-    EXPECT_EQ(counter(), "100 / 100.0");
+    EXPECT_EQ(counter(), "100 / 100");
 }
 
 TEST_F(DownloadScreen, FatalErrorsEndTheApplicationThreeSecondsLater) {
     struct Case {
         Code code;
         const char* message;
+        const char* reason;
     };
     const Case cases[] = {
-        {Code::ERROR_NO_LOCAL_MANIFEST, "Server Failure. Please contact to the auther."},
-        {Code::ERROR_DECOMPRESS, "Decompression Failure.\nPlease try again."},
+        {Code::ERROR_NO_LOCAL_MANIFEST, "Server Failure. Please contact to the auther.",
+         "the resource download could not start (Server Failure): "},
+        {Code::ERROR_DECOMPRESS, "Decompression Failure.\nPlease try again.",
+         "the resource download failed (Decompression Failure): "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -295,7 +298,30 @@ TEST_F(DownloadScreen, FatalErrorsEndTheApplicationThreeSecondsLater) {
         eng::Director::shared().advance(0.2);
         EXPECT_TRUE(eng::Director::shared().isEnded());
         EXPECT_EQ(message(), c.message);
+        // The host exits with a failure status and this one line.
+        EXPECT_EQ(eng::Director::shared().getFailure().find(c.reason), 0u) << eng::Director::shared().getFailure();
+        EXPECT_EQ(eng::Director::shared().getFailure().find('\n'), std::string::npos);
     }
+}
+
+// A refused path and a checksum mismatch both ask to try again, as a broken transfer does, but
+// the log says which it was; the counter keeps its one form throughout.
+TEST_F(DownloadScreen, FailedFilesLogTheirTrueCause) {
+    publish("1.0.1", {{"Resouce2/a.txt", "first"}, {"../outside.txt", "refused"}, {"Resouce2/b.txt", "second"}});
+    writeFile(site / "pack/Resouce2/b.txt", "SECOND");  // as long as the manifest says, not the same
+    showScreen();
+    tapDownload();
+    ASSERT_TRUE(tickUntil([&] { return runEnded() && button()->isEnabled(); }));
+    EXPECT_EQ(message(), kTryAgain);
+    int refused = 0, mismatch = 0;
+    for (const std::string& l : logLines) {
+        refused += l.rfind("Asset ../outside.txt : refused path: ", 0) == 0;
+        mismatch += l.rfind("Asset Resouce2/b.txt : checksum mismatch: md5 of Resouce2/b.txt is ", 0) == 0;
+    }
+    EXPECT_EQ(refused, 3) << "the run and its two retries";
+    EXPECT_EQ(mismatch, 3);
+    EXPECT_EQ(counter().rfind(" / 100"), counter().size() - 6) << counter();
+    EXPECT_FALSE(exists(_writable + "Resouce2/a.txt")) << "no part of the package is put in place";
 }
 
 TEST_F(DownloadScreen, ThirdUpdateFailureAsksToTryAgainAndStartsTheCountAfresh) {
@@ -326,7 +352,7 @@ TEST_F(DownloadScreen, TapDownloadsThePackageAndHandsOverToTheTitle) {
     eng::RefPtr<AndroidOnlySceneLayer> keep(layer);  // read after the screen has gone
     ASSERT_TRUE(tickUntil([&] { return titleIsRunning(); }));
     EXPECT_EQ(keep->getChildByName<eng::Label>("lblMessage")->getString(), kCompleted);
-    EXPECT_EQ(keep->getChildByName<eng::Label>("lblCounter")->getString(), "100 / 100.0");
+    EXPECT_EQ(keep->getChildByName<eng::Label>("lblCounter")->getString(), "100 / 100");
     EXPECT_TRUE(exists(_writable + "project.manifest"));
     EXPECT_TRUE(exists(_writable + "Resouce2/b.txt"));
     EXPECT_FALSE(eng::Director::shared().isInTransition()) << "the title comes without a transition";
