@@ -275,7 +275,8 @@ struct ResourceUpdater::Run {
                                               : "larger than an asset without a size may be, ") +
                               out.transfer.message;
             else
-                out.message = "connection failure: cannot download " + asset.path + ": " + out.transfer.message;
+                out.message =
+                    "connection failure: cannot download " + asset.path + ": " + out.transfer.message;
             return out;
         }
         const std::string digest = Md5::hexOfFile(temp);
@@ -287,8 +288,9 @@ struct ResourceUpdater::Run {
         }
         if (asset.compressed) {
             // Unpacked straight from the temporary file, so the archive never sits under its name.
-            ZipArchive::Result z = ZipArchive::extractTo(temp, withSlash(fs::path(target).parent_path().string()),
-                                                         cancel.get(), limits.maxUnpackedBytes);
+            ZipArchive::Result z =
+                ZipArchive::extractTo(temp, withSlash(fs::path(target).parent_path().string()), cancel.get(),
+                                      limits.maxUnpackedBytes);
             fs::remove(temp, ec);
             if (!z.ok) {
                 out.code = Code::ERROR_DECOMPRESS;
@@ -319,8 +321,10 @@ struct ResourceUpdater::Run {
         std::vector<std::string> files;
         std::error_code ec;
         for (fs::recursive_directory_iterator it(staging(), ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), staging(), ec).generic_string());
-        if (ec && fs::exists(staging())) return "cannot read the staging folder " + staging() + ": " + ec.message();
+            if (it->is_regular_file(ec))
+                files.push_back(fs::relative(it->path(), staging(), ec).generic_string());
+        if (ec && fs::exists(staging()))
+            return "cannot read the staging folder " + staging() + ": " + ec.message();
         std::sort(files.begin(), files.end());
 
         std::vector<Move> done;

@@ -139,8 +139,8 @@ ZipArchive::Result ZipArchive::extractTo(const std::string& archivePath, const s
     uint64_t declared = 0;
     for (const Entry& e : entries) declared += std::min<uint64_t>(e.declaredSize, maxTotalBytes + 1);
     if (declared > maxTotalBytes) {
-        r.message = "the entries of " + archivePath + " declare more than the " + std::to_string(maxTotalBytes) +
-                    " unpacked bytes allowed; nothing was unpacked";
+        r.message = "the entries of " + archivePath + " declare more than the " +
+                    std::to_string(maxTotalBytes) + " unpacked bytes allowed; nothing was unpacked";
         return r;
     }
     Budget budget;

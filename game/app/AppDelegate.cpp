@@ -40,7 +40,8 @@ long leftoverPid(std::string_view name) {
     const size_t dash = rest.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
     const auto digits = [](std::string_view s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        return std::all_of(s.begin(), s.end(),
+                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     };
     if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return 0;
     return std::stol(std::string(rest.substr(0, dash)));
@@ -57,11 +58,9 @@ void AppDelegate::removeLeftoverTemporaryFiles() {
             const std::string name = entry.path().filename().string();
             const long pid = leftoverPid(name);
             // A process that still runs may be writing it.
-            if (pid <= 0 || !entry.is_regular_file(ec) || (::kill(static_cast<pid_t>(pid), 0) == 0))
-                continue;
+            if (pid <= 0 || !entry.is_regular_file(ec) || (::kill(static_cast<pid_t>(pid), 0) == 0)) continue;
             if (fs::remove(entry.path(), ec))
-                eng::log("start-up: removed %s%s, left by a save that never finished", folder,
-                         name.c_str());
+                eng::log("start-up: removed %s%s, left by a save that never finished", folder, name.c_str());
         }
     }
 }

@@ -138,7 +138,6 @@ const SymbolProcessor::SymbolRow SymbolProcessor::symbolCallTable[kSymbolCount] 
 
 namespace {
 
-
 // Decimal digits of the text from `i`; the index after them.
 size_t skipDigits(std::string_view text, size_t i) {
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;

@@ -61,7 +61,8 @@ void enableButton(const EventContext& c) {
 
 void onNoLocalManifest(AndroidOnlySceneLayer& layer, const EventContext& c) {
     eng::log("No local manifest file found, skip assets update.");
-    layer.endAppAfterFatalReport("the resource download could not start (Server Failure): " + c.event.message);
+    layer.endAppAfterFatalReport("the resource download could not start (Server Failure): " +
+                                 c.event.message);
 }
 
 void onManifestDownloadFailed(AndroidOnlySceneLayer&, const EventContext& c) {

@@ -166,10 +166,11 @@ int SideView::getSpliceNumber(int chara, int pose) {
     }
     const int64_t last = count->asInt64();
     if (last > kMaxSpliceNumber) {
-        eng::log("SideView: expected a frame count from 0 to %d for %s / %s in %s, found %lld; no numbered "
-                 "frames",
-                 kMaxSpliceNumber, character.c_str(), poseName.c_str(), kSpliceNumberFile,
-                 static_cast<long long>(last));
+        eng::log(
+            "SideView: expected a frame count from 0 to %d for %s / %s in %s, found %lld; no numbered "
+            "frames",
+            kMaxSpliceNumber, character.c_str(), poseName.c_str(), kSpliceNumberFile,
+            static_cast<long long>(last));
         return 0;
     }
     return static_cast<int>(last);

@@ -90,7 +90,8 @@ TEST_F(HostProcessTest, BadCommandLinesEndWithAClearMessageAndStatusTwo) {
         {"--headless=yes", 2, "zefina: --headless takes no value, found \"yes\""},
         {"--data /no/such/folder", 2, "zefina: data folder not found: /no/such/folder/"},
         {"--script /no/such/script.txt", 2, "zefina: cannot read the script \"/no/such/script.txt\""},
-        {"--headless --script '" + _dir.string() + "'", 2, "zefina: cannot read the script \"" + _dir.string() + "\""},
+        {"--headless --script '" + _dir.string() + "'", 2,
+         "zefina: cannot read the script \"" + _dir.string() + "\""},
         {"--headless --script '" + bad.string() + "'", 2, bad.string() + ":3: expected a command"},
         {"--headless --demo --seconds 0.5", 0, ""},
     };
@@ -155,17 +156,16 @@ TEST_F(HostProcessTest, FatalDownloadFailureEndsWithStatusOne) {
     const std::string base = "file://" + site.string();
     fs::create_directories(data / "res");
     fs::create_directories(site / "pack/Resouce2");
-    file("data/res/project.manifest",
-         R"({"version": "0.0.1", "remoteManifestUrl": ")" + base + R"(/project.manifest", "packageUrl": ")" + base +
-             R"(/pack"})");
+    file("data/res/project.manifest", R"({"version": "0.0.1", "remoteManifestUrl": ")" + base +
+                                          R"(/project.manifest", "packageUrl": ")" + base + R"(/pack"})");
     file("site/project.manifest", R"({"version": "1.0.0", "packageUrl": ")" + base +
                                       R"(/pack", "assets": {"Resouce2/p.zip": {"md5": ")" +
                                       eng::Md5::hexOf(notAZip) + R"(", "size": )" +
                                       std::to_string(notAZip.size()) + R"(, "compressed": true}}})");
     file("site/pack/Resouce2/p.zip", notAZip);
     const fs::path script = file("tap.txt", "wait 0.5\ntap 640 360\nwait 10\n");
-    HostRun r = host("--headless --data '" + data.string() + "' --data '" + ZEFINA_DEMO_DATA + "' --script '" +
-                     script.string() + "'");
+    HostRun r = host("--headless --data '" + data.string() + "' --data '" + ZEFINA_DEMO_DATA +
+                     "' --script '" + script.string() + "'");
     EXPECT_EQ(r.status, 1) << r.err;
     const std::string last = "zefina: the resource download failed (Decompression Failure): ";
     const size_t at = r.err.rfind("\nzefina: ");

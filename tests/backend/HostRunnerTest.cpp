@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -299,8 +298,9 @@ TEST_F(HostRunnerTest, WorkOffTheMainThreadHoldsGameTimeForAMinuteAtMost) {
     EXPECT_NEAR(runner.getHostTime(), 1.0 / 30, 1e-9) << "only the frame 60 s after the start charged time";
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(runner.frame());
     EXPECT_TRUE(runner.isScriptDone()) << "the script's wait ran out although the work goes on";
-    const auto ranOut = std::count(lines.begin(), lines.end(),
-                                   "host: work off the main thread has held game time for 60 s; game time runs on");
+    const auto ranOut =
+        std::count(lines.begin(), lines.end(),
+                   "host: work off the main thread has held game time for 60 s; game time runs on");
     EXPECT_EQ(ranOut, 1);
 
     // The next stretch of work is held afresh.

@@ -15,8 +15,8 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
-#include "engine/network/Manifest.h"
 #include "engine/network/Downloader.h"
+#include "engine/network/Manifest.h"
 #include "engine/network/Md5.h"
 #include "engine/network/ResourceUpdater.h"
 #include "support/LocalHttpServer.h"
@@ -565,7 +565,8 @@ TEST_F(ResourceUpdaterTest, BadAssetsAreRefusedAndLeaveNothingBehind) {
 // An installed package (version 1.0 with its files) and a newer one that fails part way: the
 // installed files, and the manifest that describes them, stay exactly as they were.
 TEST_F(ResourceUpdaterTest, FailedRunLeavesTheInstalledPackageAsItWas) {
-    const std::string goodZip = makeZip(root / "g.zip", {{"img/a.png", "new picture"}, {"img/b.png", "new b"}});
+    const std::string goodZip =
+        makeZip(root / "g.zip", {{"img/a.png", "new picture"}, {"img/b.png", "new b"}});
     std::string cutZip = makeZip(root / "c.zip", {{"img/c.png", std::string(6000, 'c')}});
     cutZip.resize(cutZip.size() - 30);  // the entry list is gone
     struct Case {
@@ -594,9 +595,10 @@ TEST_F(ResourceUpdaterTest, FailedRunLeavesTheInstalledPackageAsItWas) {
         events.clear();
         fs::remove_all(storage);
         const std::string installed =
-            manifestJson("1.0.5", {{"Resouce2/story.txt", "old story"}, {"Resouce2/img/a.png", "old picture"}},
-                         server.url("/version.manifest"), server.url("/project.manifest"), server.url("/pack/"),
-                         {"Resouce2"})
+            manifestJson("1.0.5",
+                         {{"Resouce2/story.txt", "old story"}, {"Resouce2/img/a.png", "old picture"}},
+                         server.url("/version.manifest"), server.url("/project.manifest"),
+                         server.url("/pack/"), {"Resouce2"})
                 .dump(2);
         writeFile(storage / "project.manifest", installed);
         writeFile(storage / "Resouce2/story.txt", "old story");
@@ -614,7 +616,8 @@ TEST_F(ResourceUpdaterTest, FailedRunLeavesTheInstalledPackageAsItWas) {
         std::vector<std::string> inPlace;
         for (const std::string& f : filesUnder(storage))
             if (f.rfind(".update~/", 0) != 0) inPlace.push_back(f);
-        EXPECT_EQ(inPlace, (std::vector<std::string>{"Resouce2/img/a.png", "Resouce2/story.txt", "project.manifest"}));
+        EXPECT_EQ(inPlace,
+                  (std::vector<std::string>{"Resouce2/img/a.png", "Resouce2/story.txt", "project.manifest"}));
     }
 }
 
@@ -629,7 +632,8 @@ TEST_F(ResourceUpdaterTest, PackageThatCannotBePutInPlaceIsTakenBackWhole) {
     updater->update();
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(events.back().code, Code::UPDATE_FAILED);
-    EXPECT_NE(events.back().message.find("Resouce2/z.txt in place"), std::string::npos) << events.back().message;
+    EXPECT_NE(events.back().message.find("Resouce2/z.txt in place"), std::string::npos)
+        << events.back().message;
     EXPECT_EQ(readFile(storage / "Resouce2/a.txt"), "old a");
     EXPECT_FALSE(fs::exists(storage / "Resouce2/m.txt"));
     EXPECT_FALSE(fs::exists(storage / "project.manifest"));
@@ -640,9 +644,10 @@ TEST_F(ResourceUpdaterTest, PackageThatCannotBePutInPlaceIsTakenBackWhole) {
     updater->downloadFailedAssets();
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(events.back().code, Code::UPDATE_FINISHED);
-    EXPECT_EQ(server.requestCount("/pack/Resouce2/a.txt"), 1) << "the staged files are put in place as they are";
-    EXPECT_EQ(filesUnder(storage),
-              (std::vector<std::string>{"Resouce2/a.txt", "Resouce2/m.txt", "Resouce2/z.txt", "project.manifest"}));
+    EXPECT_EQ(server.requestCount("/pack/Resouce2/a.txt"), 1)
+        << "the staged files are put in place as they are";
+    EXPECT_EQ(filesUnder(storage), (std::vector<std::string>{"Resouce2/a.txt", "Resouce2/m.txt",
+                                                             "Resouce2/z.txt", "project.manifest"}));
     EXPECT_EQ(readFile(storage / "Resouce2/a.txt"), "new a");
 }
 
@@ -651,8 +656,8 @@ TEST_F(ResourceUpdaterTest, PackageThatCannotBePutInPlaceIsTakenBackWhole) {
 TEST_F(ResourceUpdaterTest, OversizedAssetsAndArchivesAreStoppedEarly) {
     const std::string zeros(2u << 20, '\0');
     const std::string bomb = makeZip(root / "bomb.zip", {{"big.bin", zeros}});
-    const std::string pair =
-        makeZip(root / "pair.zip", {{"one.bin", zeros.substr(0, 600000)}, {"two.bin", zeros.substr(0, 600000)}});
+    const std::string pair = makeZip(
+        root / "pair.zip", {{"one.bin", zeros.substr(0, 600000)}, {"two.bin", zeros.substr(0, 600000)}});
     ASSERT_LT(bomb.size(), 20000u);
     struct Case {
         const char* name;
@@ -663,13 +668,29 @@ TEST_F(ResourceUpdaterTest, OversizedAssetsAndArchivesAreStoppedEarly) {
         const char* says;
     };
     const Case cases[] = {
-        {"more than the manifest's size", {"a.txt", std::string(2485, 'a')}, std::string(300000, 'a'), false,
-         Code::ERROR_UPDATING, "too large: a.txt is larger than the size the manifest gives, more than 2485 bytes"},
-        {"no size, past the limit", {"b.txt", std::string(5000, 'b')}, "", true, Code::ERROR_UPDATING,
+        {"more than the manifest's size",
+         {"a.txt", std::string(2485, 'a')},
+         std::string(300000, 'a'),
+         false,
+         Code::ERROR_UPDATING,
+         "too large: a.txt is larger than the size the manifest gives, more than 2485 bytes"},
+        {"no size, past the limit",
+         {"b.txt", std::string(5000, 'b')},
+         "",
+         true,
+         Code::ERROR_UPDATING,
          "too large: b.txt is larger than an asset without a size may be, more than 4000 bytes"},
-        {"an entry past the unpack limit", {"bomb.zip", bomb, true}, "", false, Code::ERROR_DECOMPRESS,
+        {"an entry past the unpack limit",
+         {"bomb.zip", bomb, true},
+         "",
+         false,
+         Code::ERROR_DECOMPRESS,
          "declare more than the 1048576 unpacked bytes allowed"},
-        {"entries past it together", {"pair.zip", pair, true}, "", false, Code::ERROR_DECOMPRESS,
+        {"entries past it together",
+         {"pair.zip", pair, true},
+         "",
+         false,
+         Code::ERROR_DECOMPRESS,
          "declare more than the 1048576 unpacked bytes allowed"},
     };
     writeLocalManifest(localManifest());
@@ -677,8 +698,8 @@ TEST_F(ResourceUpdaterTest, OversizedAssetsAndArchivesAreStoppedEarly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
-        Json remote = manifestJson("1.5", {c.asset}, server.url("/version.manifest"), server.url("/project.manifest"),
-                                   server.url("/pack/"));
+        Json remote = manifestJson("1.5", {c.asset}, server.url("/version.manifest"),
+                                   server.url("/project.manifest"), server.url("/pack/"));
         if (c.withoutSize) remote["assets"][c.asset.path].erase("size");
         server.serve("/version.manifest", Json{{"version", "1.5"}}.dump());
         server.serve("/project.manifest", remote.dump());
@@ -688,7 +709,8 @@ TEST_F(ResourceUpdaterTest, OversizedAssetsAndArchivesAreStoppedEarly) {
         updater->setLimits({4000, 1u << 20});
         updater->update();
         ASSERT_TRUE(runToEnd());
-        EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::NEW_VERSION_FOUND, c.expected, Code::UPDATE_FAILED}));
+        EXPECT_EQ(codesOtherThanProgress(),
+                  (std::vector<Code>{Code::NEW_VERSION_FOUND, c.expected, Code::UPDATE_FAILED}));
         EXPECT_NE(first(c.expected)->message.find(c.says), std::string::npos) << first(c.expected)->message;
         EXPECT_EQ(filesUnder(folder), std::vector<std::string>{});
     }
@@ -750,7 +772,8 @@ TEST_F(ResourceUpdaterTest, FailedAssetsSayTheirCause) {
         makeUpdater((root / "C").string());
         updater->update();
         ASSERT_TRUE(runToEnd());
-        EXPECT_EQ(first(Code::ERROR_UPDATING)->message.rfind(c.cause, 0), 0u) << first(Code::ERROR_UPDATING)->message;
+        EXPECT_EQ(first(Code::ERROR_UPDATING)->message.rfind(c.cause, 0), 0u)
+            << first(Code::ERROR_UPDATING)->message;
     }
 }
 

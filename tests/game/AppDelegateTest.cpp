@@ -122,8 +122,9 @@ TEST_F(StartUp, LeftoversOfUnfinishedSavesAreRemoved) {
     for (const auto& name : removed) EXPECT_FALSE(files().isFileExist(_writable + name)) << name;
     for (const auto& name : kept) EXPECT_TRUE(files().isFileExist(_writable + name)) << name;
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("left by a save that never finished") !=
-                                                              std::string::npos; }),
+                            [](const std::string& l) {
+                                return l.find("left by a save that never finished") != std::string::npos;
+                            }),
               4);
 }
 

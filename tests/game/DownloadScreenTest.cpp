@@ -299,7 +299,8 @@ TEST_F(DownloadScreen, FatalErrorsEndTheApplicationThreeSecondsLater) {
         EXPECT_TRUE(eng::Director::shared().isEnded());
         EXPECT_EQ(message(), c.message);
         // The host exits with a failure status and this one line.
-        EXPECT_EQ(eng::Director::shared().getFailure().find(c.reason), 0u) << eng::Director::shared().getFailure();
+        EXPECT_EQ(eng::Director::shared().getFailure().find(c.reason), 0u)
+            << eng::Director::shared().getFailure();
         EXPECT_EQ(eng::Director::shared().getFailure().find('\n'), std::string::npos);
     }
 }
@@ -307,7 +308,8 @@ TEST_F(DownloadScreen, FatalErrorsEndTheApplicationThreeSecondsLater) {
 // A refused path and a checksum mismatch both ask to try again, as a broken transfer does, but
 // the log says which it was; the counter keeps its one form throughout.
 TEST_F(DownloadScreen, FailedFilesLogTheirTrueCause) {
-    publish("1.0.1", {{"Resouce2/a.txt", "first"}, {"../outside.txt", "refused"}, {"Resouce2/b.txt", "second"}});
+    publish("1.0.1",
+            {{"Resouce2/a.txt", "first"}, {"../outside.txt", "refused"}, {"Resouce2/b.txt", "second"}});
     writeFile(site / "pack/Resouce2/b.txt", "SECOND");  // as long as the manifest says, not the same
     showScreen();
     tapDownload();

@@ -156,7 +156,9 @@ TEST_F(SideViewTest, SpliceCountsPastTheirBoundCountAsNone) {
         EXPECT_EQ(SideView::changeFrameNames(kSakon, c.pose).size(), 1u);
         EXPECT_NEAR(SideView::getTimeForChangeAnim(kSakon, c.pose), 0.2f, 1e-5);
         EXPECT_EQ(logsMentioning(std::string("expected a frame count from 0 to 99 for Sakon / ") +
-                                 (c.pose == kAttack ? "Attack" : c.pose == kFake ? "Fake" : "Damaged") +
+                                 (c.pose == kAttack ? "Attack"
+                                  : c.pose == kFake ? "Fake"
+                                                    : "Damaged") +
                                  " in SpliceNumberList.plist, found " + c.found),
                   3u);
     }

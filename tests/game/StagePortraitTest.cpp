@@ -347,7 +347,8 @@ TEST_F(StagePortraitTest, SheetCountsOutsideTheirRangeCountAsOneSheet) {
         const char* name;
         int last;
     };
-    const Case cases[] = {{"Hikari", 0}, {"Zefina", 99}, {"Taeko", 0}, {"Mirei", 0}, {"Shuto", 3}, {"Sakon", 0}};
+    const Case cases[] = {{"Hikari", 0}, {"Zefina", 99}, {"Taeko", 0},
+                          {"Mirei", 0},  {"Shuto", 3},   {"Sakon", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int chara = SymbolProcessor::getInstance()->getCharaIntFromStr(c.name);
@@ -360,7 +361,8 @@ TEST_F(StagePortraitTest, SheetCountsOutsideTheirRangeCountAsOneSheet) {
     ASSERT_NE(portrait, nullptr);
     size_t outOfRange = 0;
     for (const std::string& l : lines)
-        outOfRange += l.find("expected a sheet index from 0 to 99 for \"Hikari\", found 2147483647") != std::string::npos;
+        outOfRange += l.find("expected a sheet index from 0 to 99 for \"Hikari\", found 2147483647") !=
+                      std::string::npos;
     EXPECT_EQ(outOfRange, 3u) << "two lookups above and the portrait's own";
 }
 
