@@ -39,6 +39,8 @@ double tidy(double v) {
 
 HostRunner::HostRunner(HostPlatform& platform, Application& app, Settings settings, Trace* trace)
     : _platform(platform), _app(app), _settings(std::move(settings)), _trace(trace) {
+    // Nothing waits for the end of an open-ended run: it shows the game at the window's pace.
+    _platform.paceToRealTime(!_settings.hasScript && !_settings.seconds && !_settings.frames);
     if (_trace) {
         setLogHook([this](std::string_view line) { traceFromAnyThread("log", Fields{{"line", line}}); });
         FileUtils::shared().setWriteHook([this](const std::string& path) {

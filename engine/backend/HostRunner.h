@@ -33,6 +33,10 @@ class HostPlatform {
     // Whether frameDelta follows real time (a window). A clock that does not runs ahead of real
     // time, so the runner holds it while work off the main thread is under way.
     virtual bool followsRealTime() const { return false; }
+    // Told by the runner, before the first frame, whether the run has neither a script nor a frame
+    // or time limit: a host whose clock would run ahead of real time keeps to it then (offscreen
+    // runs at the frame rate of a window), and followsRealTime answers accordingly.
+    virtual void paceToRealTime(bool on) {}
     // Draws the Director's scenes (and serves pending captures).
     virtual void drawFrame() {}
     // Renders the next drawn frame into a PNG at path and reports through done on the main

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/GlRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -49,6 +50,11 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 20);
 
+// Words that open the records of the look of a frame other than quads (a quad starts with a
+// texture name, never one of these).
+constexpr uint32_t kClipMark = 0xFFFFFFF0u, kUnclipMark = 0xFFFFFFF1u, kTargetMark = 0xFFFFFFF2u,
+                   kUntargetMark = 0xFFFFFFF3u, kFrameMark = 0xFFFFFFF4u;
+
 // Quads in one draw call at most: 4 vertices each must fit 16-bit indices.
 constexpr int kMaxQuads = 8192;
 
@@ -75,6 +81,17 @@ struct Target {
 };
 
 struct GlRenderer::Impl {
+    // The walk without drawing of presentFrame: what the frame would send goes into `look`.
+    bool dry = false;
+    bool skipUnchanged = true;
+    bool changed = true;  // since the last frame drawn for the screen
+    std::vector<uint32_t> look, lastLook;
+    uint64_t presented = 0, skipped = 0;
+
+    void note(uint32_t word) { look.push_back(word); }
+    void note(float value) { look.push_back(std::bit_cast<uint32_t>(value)); }
+    void note(const Rect& r) { note(r.origin.x), note(r.origin.y), note(r.size.width), note(r.size.height); }
+
     gl::Program defaultProgram;
     std::unordered_map<GLuint, gl::Program> programs;  // by GL name of the engine's programs
     std::unordered_map<GLuint, Texture2D*> uploaded;   // textures holding a GL name of ours
@@ -97,6 +114,7 @@ struct GlRenderer::Impl {
     Target& target() { return targets[depth - 1]; }
 
     void applyScissor() {
+        if (dry) return;
         Target& t = target();
         Rect r = t.clips.empty() ? t.viewport : t.clips.back();
         int x0 = static_cast<int>(std::floor(r.getMinX() + 0.5f));
@@ -107,6 +125,7 @@ struct GlRenderer::Impl {
     }
 
     void bindTarget() {
+        if (dry) return;
         Target& t = target();
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glViewport(static_cast<GLint>(t.viewport.origin.x), static_cast<GLint>(t.viewport.origin.y),
@@ -143,6 +162,7 @@ struct GlRenderer::Impl {
             // A fresh copy of the default program stands in, so that its name is ours to delete.
             gl::buildProgram(kVertexShader, kFragmentShader, built, error);
         }
+        changed = true;  // a new program may reuse the name of one that drew something else
         p->setBackendHandle(built.id);
         programs[built.id] = built;
         linked[built.id] = p;
@@ -237,6 +257,7 @@ uint32_t GlRenderer::textureFor(Texture2D* t) {
     if (handle && t->getBackendVersion() == t->getPixelsVersion()) return handle;
     const std::vector<uint8_t>* px = t->loadPixels();
     if (!px) return 0;
+    m.changed = true;
     if (handle == m.batch.texture) flush();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (handle) {
@@ -263,7 +284,7 @@ uint32_t GlRenderer::textureFor(Texture2D* t) {
 
 void GlRenderer::flush() {
     Impl& m = *_impl;
-    if (m.verts.empty()) return;
+    if (m.dry || m.verts.empty()) return;
     const gl::Program* prog = &m.defaultProgram;
     if (m.batch.program != m.defaultProgram.id) {
         auto it = m.programs.find(m.batch.program);
@@ -308,6 +329,13 @@ void GlRenderer::drawQuad(const Vec2 pos[4], const Vec2 uv[4], const Color4B& co
     next.program = program ? m.programFor(program).id : m.defaultProgram.id;
     next.blend = blend;
     next.open = true;
+    if (m.dry) {
+        m.note(texture), m.note(next.program), m.note(blend.src), m.note(blend.dst);
+        m.note(uint32_t(color.r) | uint32_t(color.g) << 8 | uint32_t(color.b) << 16 |
+               uint32_t(color.a) << 24);
+        for (int i = 0; i < 4; ++i) m.note(pos[i].x), m.note(pos[i].y), m.note(uv[i].x), m.note(uv[i].y);
+        return;
+    }
     if (!m.batch.open || !(m.batch == next) || m.verts.size() >= size_t(kMaxQuads) * 4) {
         flush();
         m.batch = next;
@@ -344,6 +372,7 @@ void GlRenderer::pushClip(const Rect& worldRect) {
     float x0 = std::max(px.getMinX(), outer.getMinX()), y0 = std::max(px.getMinY(), outer.getMinY());
     float x1 = std::min(px.getMaxX(), outer.getMaxX()), y1 = std::min(px.getMaxY(), outer.getMaxY());
     t.clips.push_back({x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)});
+    if (m.dry) m.note(kClipMark), m.note(t.clips.back());
     m.applyScissor();
 }
 
@@ -351,6 +380,7 @@ void GlRenderer::popClip() {
     Impl& m = *_impl;
     flush();
     if (!m.target().clips.empty()) m.target().clips.pop_back();
+    if (m.dry) m.note(kUnclipMark);
     m.applyScissor();
 }
 
@@ -365,15 +395,17 @@ void GlRenderer::pushTarget(uint32_t fbo, int fbWidth, int fbHeight, const Rect&
     t.viewport = viewport;
     t.area = area;
     t.clips.clear();
+    if (m.dry) m.note(kTargetMark), m.note(fbo), m.note(viewport), m.note(area.width), m.note(area.height);
     m.bindTarget();
 }
 
 void GlRenderer::popTarget() {
     flush();
+    if (_impl->dry) _impl->note(kUntargetMark);
     if (_impl->depth > 0) --_impl->depth;
     if (_impl->depth > 0)
         _impl->bindTarget();
-    else
+    else if (!_impl->dry)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -392,14 +424,18 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
     m.batch.open = false;
     m.painters.beginFrame();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, fbWidth, fbHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
+    if (m.dry) {
+        m.note(kFrameMark), m.note(fbo), m.note(uint32_t(fbWidth)), m.note(uint32_t(fbHeight));
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, fbWidth, fbHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+    }
 
     pushTarget(fbo, fbWidth, fbHeight, viewport, d.getWinSize());
     Affine identity;
@@ -413,7 +449,7 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
         flush();
         int w = std::max(1, static_cast<int>(viewport.size.width));
         int h = std::max(1, static_cast<int>(viewport.size.height));
-        if (!m.fadeFbo || m.fadeW != w || m.fadeH != h) {
+        if (!m.dry && (!m.fadeFbo || m.fadeW != w || m.fadeH != h)) {
             if (!m.fadeFbo) glGenFramebuffers(1, &m.fadeFbo);
             if (!m.fadeTexture) glGenTextures(1, &m.fadeTexture);
             glBindTexture(GL_TEXTURE_2D, m.fadeTexture);
@@ -428,8 +464,10 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
             m.fadeH = h;
         }
         pushTarget(m.fadeFbo, w, h, Rect(0, 0, float(w), float(h)), d.getWinSize());
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (!m.dry) {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         running->visit(*this, identity);
         m.painters.endFrame();
         popTarget();
@@ -444,13 +482,62 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
     }
     m.painters.endFrame();
     flush();
-    _lastStats = m.stats;
+    if (!m.dry) _lastStats = m.stats;
     if (statsFps >= 0) {
         m.painters.drawStats(statsFps, _lastStats.drawCalls, _lastStats.quads);
         flush();
     }
     while (m.depth > 0) popTarget();
-    glDisable(GL_SCISSOR_TEST);
+    if (!m.dry) glDisable(GL_SCISSOR_TEST);
+}
+
+bool GlRenderer::presentFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport,
+                              double statsFps) {
+    Impl& m = *_impl;
+    if (m.skipUnchanged) {
+        m.look.clear();
+        m.dry = true;
+        renderFrame(fbo, fbWidth, fbHeight, viewport, statsFps);
+        m.dry = false;
+        if (!m.changed && m.look == m.lastLook) {
+            ++m.skipped;
+            return false;
+        }
+        std::swap(m.look, m.lastLook);
+    }
+    m.changed = false;
+    renderFrame(fbo, fbWidth, fbHeight, viewport, statsFps);
+    ++m.presented;
+    return true;
+}
+
+void GlRenderer::setSkipUnchangedFrames(bool on) {
+    _impl->skipUnchanged = on;
+    _impl->changed = true;
+}
+
+bool GlRenderer::isSkippingUnchangedFrames() const {
+    return _impl->skipUnchanged;
+}
+
+void GlRenderer::invalidate() {
+    _impl->changed = true;
+}
+
+bool GlRenderer::isDryRun() const {
+    return _impl->dry;
+}
+
+void GlRenderer::noteContentChanged() {
+    _impl->changed = true;
+}
+
+uint64_t GlRenderer::getPresentedFrames() const {
+    return _impl->presented;
+}
+
+uint64_t GlRenderer::getSkippedFrames() const {
+    return _impl->skipped;
 }
 
 }  // namespace eng

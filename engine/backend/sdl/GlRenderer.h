@@ -23,6 +23,12 @@ struct BlendFunc;
 // consecutive quads with the same texture, program and blending go out in one draw call.
 // Colours reach the shaders already multiplied by the node's displayed opacity, and for
 // premultiplied blending (render targets, premultiplied pictures) premultiplied as well.
+//
+// A frame for the screen (presentFrame) is first walked without drawing: what it would send (every
+// quad with its picture, program, blending and colour, the clips and targets, the surface's size)
+// is written down and compared with the last frame that was drawn. When nothing differs and no
+// picture, glyph or program was uploaded or drawn into since, the screen already shows it and the
+// frame is not drawn at all: a still screen costs a walk of the scene, not a redraw.
 class GlRenderer : public Renderer {
   public:
     struct Stats {
@@ -44,6 +50,22 @@ class GlRenderer : public Renderer {
     // With statsFps >= 0 the frame statistics (that rate, draw calls, quads) are drawn over it in
     // the bottom-left corner.
     void renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps = -1);
+    // The same for the screen, drawn only when it would differ from the last frame drawn there
+    // (see above); true when it was drawn. With skipping off, always drawn.
+    bool presentFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps = -1);
+    void setSkipUnchangedFrames(bool on);
+    bool isSkippingUnchangedFrames() const;
+    // The screen lost what it showed (a window uncovered or resized): the next frame is drawn.
+    void invalidate();
+    // Something this renderer draws from changed behind its back (pixels uploaded, a picture drawn
+    // into): the next frame is drawn.
+    void noteContentChanged();
+    // True while presentFrame walks a frame without drawing: painters then leave GL alone (no
+    // clears, no buffers made) and only hand over their quads, clips and targets.
+    bool isDryRun() const;
+    // Frames of presentFrame drawn and left out so far.
+    uint64_t getPresentedFrames() const;
+    uint64_t getSkippedFrames() const;
 
     // The last finished frame's counts.
     const Stats& getStats() const { return _lastStats; }

@@ -159,7 +159,8 @@ void NodePainters::startGrid(GridNode& grid) {
     _r->flush();
     Rect vp = _r->currentViewport();
     int w = std::max(1, static_cast<int>(vp.size.width)), h = std::max(1, static_cast<int>(vp.size.height));
-    if (!_gridFbo || _gridW != w || _gridH != h) {
+    const bool dry = _r->isDryRun();
+    if (!dry && (!_gridFbo || _gridW != w || _gridH != h)) {
         if (!_gridFbo) glGenFramebuffers(1, &_gridFbo);
         if (!_gridTexture) glGenTextures(1, &_gridTexture);
         glBindTexture(GL_TEXTURE_2D, _gridTexture);
@@ -176,6 +177,7 @@ void NodePainters::startGrid(GridNode& grid) {
     _gridArea = _r->currentArea();
     _grid = &grid;
     _r->pushTarget(_gridFbo, w, h, Rect(0, 0, float(w), float(h)), _gridArea);
+    if (dry) return;
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -212,6 +214,8 @@ void NodePainters::finishGrid() {
 void NodePainters::beginTarget(RenderTexture& rt) {
     Texture2D* tex = rt.getTexture();
     if (!tex) return;
+    // A picture the screen may show is drawn into.
+    _r->noteContentChanged();
     uint32_t handle = _r->textureFor(tex);
     if (!handle) return;
     uint32_t& fbo = _targetFbos[handle];

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "engine/backend/Letterbox.h"
@@ -25,7 +27,10 @@ struct SdlPlatform::Impl {
     SDL_GLContext context = nullptr;
     GlRenderer renderer;
 
-    // Frame pacing and the statistics' rate.
+    // Frame pacing and the statistics' rate. A paced host sleeps until each frame is due (never
+    // spinning); the due times run on a fixed schedule, so that the rate holds on average.
+    bool paced = false;  // offscreen only; a window always is
+    std::chrono::steady_clock::time_point due;
     uint64_t lastFrame = 0;
     uint64_t lastDraw = 0;
     double fps = 0;
@@ -282,6 +287,11 @@ void SdlPlatform::pollEvents(HostRunner& runner) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) runner.enterBackground();
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) runner.enterForeground();
+                // What the window showed may be gone: the next frame is drawn whatever it shows.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    m.renderer.invalidate();
                 break;
             case SDL_KEYDOWN:
                 // F3 shows or hides the frame statistics.
@@ -341,21 +351,30 @@ void SdlPlatform::pollEvents(HostRunner& runner) {
 }
 
 bool SdlPlatform::followsRealTime() const {
-    return _impl->kind != Kind::Offscreen;
+    return _impl->kind != Kind::Offscreen || _impl->paced;
+}
+
+void SdlPlatform::paceToRealTime(bool on) {
+    _impl->paced = on;
 }
 
 double SdlPlatform::frameDelta(double interval) {
     Impl& m = *_impl;
-    if (m.kind == Kind::Offscreen) return interval;
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    double elapsed = double(SDL_GetPerformanceCounter() - m.lastFrame) / freq;
-    if (elapsed < interval) {
-        SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000));
-        while ((elapsed = double(SDL_GetPerformanceCounter() - m.lastFrame) / freq) < interval) {
-        }
+    if (!followsRealTime()) return interval;
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+    const Clock::time_point now = Clock::now();
+    if (m.due == Clock::time_point() || now > m.due + step) {
+        // The first frame, or one held up by the system (a dragged window): the schedule starts
+        // again from now instead of rushing to catch up.
+        m.due = now + step;
     }
-    m.lastFrame = SDL_GetPerformanceCounter();
-    // A frame held up by the system (a dragged window) is not made up for in one jump.
+    std::this_thread::sleep_until(m.due);
+    m.due += step;
+    const uint64_t counter = SDL_GetPerformanceCounter();
+    const double elapsed = double(counter - m.lastFrame) / double(SDL_GetPerformanceFrequency());
+    m.lastFrame = counter;
+    // Nor is such a frame made up for in one jump of game time.
     return std::min(elapsed, 0.25);
 }
 
@@ -379,8 +398,10 @@ void SdlPlatform::drawFrame() {
 
     int fbW = 0, fbH = 0;
     m.drawableSize(fbW, fbH);
-    m.renderer.renderFrame(0, fbW, fbH, m.viewport(fbW, fbH),
-                           Director::shared().isDisplayStats() ? m.fps : -1);
+    // A frame that would show what the screen shows already is not drawn, nor handed over.
+    if (!m.renderer.presentFrame(0, fbW, fbH, m.viewport(fbW, fbH),
+                                 Director::shared().isDisplayStats() ? m.fps : -1))
+        return;
     SDL_GL_SwapWindow(m.window);
     // An offscreen surface has no buffers to swap, so nothing hands the frame's commands over and
     // nothing holds the loop back: without this the driver queues every frame's vertex data and

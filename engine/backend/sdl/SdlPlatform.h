@@ -16,6 +16,11 @@ class GlRenderer;
 // window's shape differs (letter-box). Offscreen, the surface is exactly the design size.
 // Captures are rendered at the design size, whatever the window's size.
 //
+// A window keeps to the frame interval of real time, sleeping until each frame is due; so does an
+// offscreen surface told to pace itself (a run without a script or a limit), while otherwise it
+// runs as fast as it can. A frame that would show the same picture as the last one is not drawn
+// (GlRenderer::presentFrame).
+//
 // One at a time in a process: the engine's textures and programs hold its GL names, which it
 // takes back from them when it goes.
 class SdlPlatform : public HostPlatform {
@@ -45,6 +50,7 @@ class SdlPlatform : public HostPlatform {
     void pollEvents(HostRunner& runner) override;
     double frameDelta(double interval) override;
     bool followsRealTime() const override;
+    void paceToRealTime(bool on) override;
     void drawFrame() override;
     bool capture(const std::string& path, Director::CaptureDone done) override;
 

@@ -143,6 +143,7 @@ struct TextPainter::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         shelfX = shelfY = shelfH = 0;
         for (auto& [key, f] : fonts) f->glyphs.clear();
+        if (renderer) renderer->noteContentChanged();
     }
 
     // A place for a w x h cell (glyph and border); false when the atlas is full.
@@ -341,6 +342,7 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
             }
             glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cellW, cellH, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
                             cell.data());
+            m.renderer->noteContentChanged();
             x += kGlyphBorder;
             y += kGlyphBorder;
             g.u0 = float(x) / kAtlasSize;
