@@ -17,6 +17,7 @@
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/widgets/ParticleSystem.h"
+#include "game/hud/InvestigationLayer.h"
 #include "game/screenplay/SymbolProcessor.h"
 #include "game/stage/Character.h"
 #include "game/stage/Dare.h"
@@ -497,6 +498,48 @@ TEST_F(DemoPack, InfoListsJudgementsAndReactionsHoldWhatTheyAreReadFor) {
     }
     for (const char* file : {"E1C1Question.plist", "E1C2Testimony.plist"})
         expectKnownWords(files.getValueVectorFromFile(file), file);
+}
+
+// The demo's investigation pictures: every area of each sheet has its record, so none is left out,
+// the sheet's frames and texture load, and the lines the areas play use known command words.
+TEST_F(DemoPack, InvestigationPicturesHaveEveryAreaAndTheirLinesUseKnownWords) {
+    struct Picture {
+        const char* sheet;
+        const char* areaFile;
+        const char* background;
+    };
+    const Picture pictures[] = {
+        {"INV_E1C1_Lobby.plist", "INV_E1C1_Lobby_Area.plist", "Lobby_Inv_bg.png"},
+        {"INV_E1C2_Dining.plist", "INV_E1C2_Dining_Judge.plist", "Dining_Inv_bg.png"},
+    };
+    auto& files = eng::FileUtils::shared();
+    const std::vector<std::string> words = SymbolProcessor::getInstance()->getSymbolCharacterVec();
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.sheet);
+        const eng::ValueMap frames = files.getValueMapFromFile(p.sheet).at("frames").asValueMap();
+        ASSERT_GE(frames.size(), 5u) << "a background and at least four areas";
+        eng::RefPtr<InvestigationLayer> layer =
+            InvestigationLayer::createInvLayerForJudgement(p.sheet, p.areaFile, p.background);
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->getDetectVec().size(), frames.size() - 1);
+        EXPECT_NE(layer->getChildByName(p.background), nullptr);
+        for (const auto& [frame, props] : frames)
+            EXPECT_NE(eng::SpriteFrameCache::shared().getSpriteFrameByName(frame), nullptr) << frame;
+        for (const auto& [frame, record] : files.getValueMapFromFile(p.areaFile)) {
+            for (const char* key : {"script", "secondSCP"}) {
+                for (const eng::Value& value : record.asValueMap().at(key).asValueVector()) {
+                    const std::string line = value.asString();
+                    for (size_t at = line.find('<'); at != std::string::npos; at = line.find('<', at + 1)) {
+                        const std::string word =
+                            splitAt(line.substr(at + 1, line.find('>', at) - at - 1), '|')[0];
+                        EXPECT_NE(std::find(words.begin(), words.end(), word), words.end())
+                            << frame << " " << word;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(missingLines(), std::vector<std::string>());
 }
 
 }  // namespace

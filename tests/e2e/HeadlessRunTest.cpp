@@ -25,6 +25,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/PropertyList.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/MenuItem.h"
 #include "game/app/AppDelegate.h"
@@ -49,7 +50,8 @@ constexpr const char* kSecondEpisodeRow = "640 560";
 constexpr const char* kNextButton = "1200 80";  // the HUD's Next, 16 px from the bottom-right corner
 // The morning's two actions, "話す" and "人物選択", and the first portrait of a people selection.
 constexpr const char* kTalkButton = "472 88";
-constexpr const char* kPeopleButton = "632 88";
+constexpr const char* kLookButton = "632 88";
+constexpr const char* kPeopleButton = "792 88";
 constexpr const char* kFirstPortrait = "352 432";
 
 // Characters that the typewriter types without a message sound.
@@ -179,6 +181,51 @@ std::vector<std::string> arrayIn(const std::string& file, const std::string& key
     return out;
 }
 
+// The screen point at the centre of an investigation area: its "sourceColorRect" measured from the
+// picture's top-left corner, turned over.
+std::string areaCentre(const eng::ValueMap& frames, const std::string& frame) {
+    const eng::Rect r =
+        eng::PropertyList::rectFromString(frames.at(frame).asValueMap().at("sourceColorRect").stringView());
+    return std::to_string(static_cast<int>(r.getMidX())) + " " +
+           std::to_string(static_cast<int>(720 - r.getMidY()));
+}
+
+eng::ValueMap sheetFrames(const std::string& sheet) {
+    return eng::FileUtils::shared().getValueMapFromFile(kGenerated + "/" + sheet).at("frames").asValueMap();
+}
+
+// The lines an area of an investigation picture plays ("script").
+std::vector<std::string> areaScript(const std::string& areaFile, const std::string& frame) {
+    const eng::ValueMap areas = eng::FileUtils::shared().getValueMapFromFile(kDemo + "/package/" + areaFile);
+    std::vector<std::string> out;
+    for (const eng::Value& v : areas.at(frame).asValueMap().at("script").asValueVector())
+        out.emplace_back(v.stringView());
+    return out;
+}
+
+// A tap that examines an area of the picture, then Next through the lines it plays, the last of
+// which shows the picture again or goes on. Gives those lines.
+std::vector<std::string> examineArea(std::vector<std::string>& script, const std::string& sheet,
+                                     const std::string& areaFile, const std::string& frame) {
+    append(script, {"tap " + areaCentre(sheetFrames(sheet), frame), "wait 10"});
+    const std::vector<std::string> played = areaScript(areaFile, frame);
+    tapNext(script, played.size() - 1);
+    return played;
+}
+
+// The first court's question where the second cup stood: a wrong place first (the picture comes
+// back), then the right one, which goes on at the line after the question.
+void answerWhereTheCupStood(std::vector<std::string>& script, std::vector<std::string>& read) {
+    for (const char* frame : {"Dining_Inv_table.png", "Dining_Inv_annexdoor.png"})
+        addShown(read, examineArea(script, "INV_E1C2_Dining.plist", "INV_E1C2_Dining_Judge.plist", frame));
+}
+
+size_t countLogsEqualTo(const std::vector<Json>& trace, const std::string& text) {
+    return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), [&](const Json& e) {
+        return e.value("ev", "") == "log" && e.value("line", "") == text;
+    }));
+}
+
 // Next through a screenplay of the package from its first line to its last, which is left
 // untapped. Where a line hands over to the morning's question or the court's testimony, the right
 // item is presented and the story comes back to the next line. Gives the texts read on the way.
@@ -198,6 +245,10 @@ std::vector<std::string> nextThrough(std::vector<std::string>& script, const std
             tapNext(script, verdict.size() - 1);
             addShown(read, question);
             addShown(read, verdict);
+            continue;
+        }
+        if (lines[i].find("<InvLayerForJudge|ADD|INV_E1C2_Dining.plist|") != std::string::npos) {
+            answerWhereTheCupStood(script, read);
             continue;
         }
         if (lines[i].find(std::string("ChangeScreenplay|") + kTestimonyFile) != std::string::npos) {
@@ -404,6 +455,19 @@ TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackageIntoCou
     const char* kConv = "Conv_E1C1_Hikari.plist";
     playLines(kPeopleButton, {});
     playLines(kFirstPortrait, arrayOf("PS_E1C1_Morning.plist", "CH_Hikari", nullptr));
+    // "見る" opens the lobby: every area once, in sheet order; the last one completes the lobby, whose
+    // summary comes back to the actions.
+    const eng::ValueMap lobby = sheetFrames("INV_E1C1_Lobby.plist");
+    script.push_back(std::string("tap ") + kLookButton);
+    script.push_back("wait 2");
+    for (const auto& [frame, props] : lobby)
+        if (frame != "Lobby_Inv_bg.png")
+            playLines(areaCentre(lobby, frame).c_str(),
+                      arrayOf("INV_E1C1_Lobby_Area.plist", frame, "script"));
+    script.push_back("wait 5");
+    const std::vector<std::string> summary = packageLines("scp_E1C1P1_Lobby.plist");
+    tapNext(script, summary.size() - 1);
+    addShown(read, summary);
     script.push_back(std::string("tap ") + kTalkButton);
     script.push_back("wait 1");
     playLines("640 600", arrayOf(kConv, "ゆうべの離れ", "scp"));
@@ -460,6 +524,13 @@ TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackageIntoCou
     EXPECT_TRUE(conv.at("二つの湯のみ").asValueMap().at("isAvailable").asBool());
     EXPECT_TRUE(hasLog(trace, "conv flag completed!"));
     EXPECT_TRUE(hasLog(trace, "selectedItem->getName() = CH_Hikari"));
+    // Every area of the lobby was examined once, its flag written, and the lobby completed.
+    const eng::ValueMap flags = eng::FileUtils::shared().getValueMapFromFile(
+        (writable / "Auto" / "invFlag_INV_E1C1_Lobby.plist").string());
+    EXPECT_EQ(flags.size(), lobby.size());
+    for (const auto& [frame, flag] : flags) EXPECT_EQ(flag.asBool(), frame != "Lobby_Inv_bg.png") << frame;
+    EXPECT_EQ(countLogsEqualTo(trace, "flag completed!"), 1u);
+    EXPECT_FALSE(hasLog(trace, "InvLayer not built"));
 
     // The obtained person is announced and saved with the item lists.
     EXPECT_TRUE(
@@ -591,8 +662,19 @@ TEST_F(HeadlessRun, DemoTestimonyStartsOverAfterAJokeOrAWrongItem) {
         eng::FileUtils::shared().getValueVectorFromFile(kDemo + "/package/E1C2Reaction.plist");
     ASSERT_GE(reactions.size(), 2u);
     auto linesOf = [&](const char* key) { return reactions[1].asValueMap().at(key).asValueVector().size(); };
+    // Past the question where the second cup stood, which goes on at the line after it.
+    const size_t cupQuestion =
+        static_cast<size_t>(std::find_if(court.begin(), court.end(),
+                                         [](const std::string& l) {
+                                             return l.find("<InvLayerForJudge|ADD|") != std::string::npos;
+                                         }) -
+                            court.begin());
+    ASSERT_LT(cupQuestion, testimony);
     std::vector<std::string> script = {"wait 1", std::string("tap ") + kContinueButton, "wait 30"};
-    tapNext(script, testimony + 1);  // to the testimony's second line
+    tapNext(script, cupQuestion);
+    std::vector<std::string> answered;
+    answerWhereTheCupStood(script, answered);
+    tapNext(script, testimony - cupQuestion);  // to the testimony's second line
     append(script, {std::string("tap ") + kFunnyButton, "wait 10"});
     tapNext(script, linesOf("Funny") - 1 + 1);  // the joke, then the testimony again, its second line
     append(script, {std::string("tap ") + kStraightButton, "wait 1"});
@@ -604,7 +686,8 @@ TEST_F(HeadlessRun, DemoTestimonyStartsOverAfterAJokeOrAWrongItem) {
     const std::vector<Json> trace = runInProcess(script);
 
     EXPECT_EQ(handOvers(trace),
-              (std::vector<std::string>{handOverAt(kTestimonyFile, 0), handOverAt(kTestimonyFile, 0),
+              (std::vector<std::string>{handOverAt("E1C2Deduction.plist", cupQuestion + 1),
+                                        handOverAt(kTestimonyFile, 0), handOverAt(kTestimonyFile, 0),
                                         handOverAt(kTestimonyFile, 0),
                                         handOverAt("E1C2Deduction.plist", testimony + 1)}));
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
@@ -691,6 +774,48 @@ TEST_F(HeadlessRun, DemoStoryPlaysThroughEveryCardTheLetterAndTheStaffRollBackTo
     const eng::ValueMap conf = readConfig(writable);
     EXPECT_TRUE(conf.at("Cleared").asBool());
     EXPECT_EQ(conf.at("SCP").asString(), "scp_E11C0P0.plist");
+    expectEveryFileInThePack(trace);
+}
+
+// The first court's "point at the place" question: a wrong place is answered and the picture comes
+// back; the right one goes on with the court's lines after the question.
+TEST_F(HeadlessRun, CourtJudgementShowsThePictureAgainAfterAWrongPlaceAndGoesOnAfterTheRightOne) {
+    seedInstalledPackage();
+    fs::create_directories(writable / "Config");
+    std::ofstream(writable / "Config" / "config.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>SCP</key>\n\t<string>E1C2Deduction.plist</string>\n\t<key>Map</key>\n\t<true/>\n"
+           "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
+    const std::vector<std::string> lines = packageLines("E1C2Deduction.plist");
+    const auto question = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("<InvLayerForJudge|ADD|") != std::string::npos;
+    });
+    ASSERT_NE(question, lines.end());
+    const size_t questionIndex = static_cast<size_t>(question - lines.begin());
+    ASSERT_LT(questionIndex + 1, lines.size());
+    EXPECT_NE(areaScript("INV_E1C2_Dining_Judge.plist", "Dining_Inv_annexdoor.png")
+                  .back()
+                  .find("<ChangeScreenplay|E1C2Deduction.plist|" + std::to_string(questionIndex + 1) + ">"),
+              std::string::npos)
+        << "the right place must go on right after the question";
+
+    std::vector<std::string> script = {"wait 1", std::string("tap ") + kContinueButton, "wait 30"};
+    tapNext(script, questionIndex);
+    std::vector<std::string> read;
+    answerWhereTheCupStood(script, read);
+    script.push_back("wait 10");
+    const std::vector<Json> trace = runInProcess(script);
+
+    const std::vector<std::string> backlog = DataManager::getInstance()->getBacklogVec();
+    addShown(read, {lines[questionIndex + 1]});
+    ASSERT_GE(backlog.size(), read.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(backlog.end() - static_cast<long>(read.size()), backlog.end()), read)
+        << "the wrong place's lines, the right place's, then the court's next line";
+    EXPECT_EQ(backlog[backlog.size() - read.size() - 1], shownText(*question));
+    EXPECT_EQ(countLogsEqualTo(trace, "containsPoint"), 2u) << "one examination per place pointed at";
+    EXPECT_FALSE(fs::exists(writable / "Auto" / "invFlag_INV_E1C2_Dining.plist"))
+        << "a judgement keeps no flags";
+    EXPECT_FALSE(hasLog(trace, "InvLayerForJudge not built"));
     expectEveryFileInThePack(trace);
 }
 
