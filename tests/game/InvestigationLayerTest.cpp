@@ -533,6 +533,11 @@ TEST_F(InvestigationTest, InvLayerRowsDriveTheHudsLayerAndAnswerAtOnce) {
         EXPECT_EQ(invLayer()->getInvMode(), c.mode);
         EXPECT_EQ(hud->getChildByName("menuClose"), nullptr) << "no back button";
         EXPECT_EQ(exists(autoPath("invFlag_INV_Test.plist")), c.mode == 0);
+        // A second ADD replaces the picture instead of laying another over it.
+        sp->symbolCall(c.word, "ADD" + files);
+        int layers = 0;
+        for (const auto& child : hud->getChildren()) layers += child->getName() == "invLayer";
+        EXPECT_EQ(layers, 1);
         sp->symbolCall(c.word, "HIDE" + files);
         EXPECT_FALSE(invLayer()->isVisible());
         sp->symbolCall(c.word, "APPEAR" + files);
@@ -542,11 +547,12 @@ TEST_F(InvestigationTest, InvLayerRowsDriveTheHudsLayerAndAnswerAtOnce) {
         sp->symbolCall(c.word, "REMOVE" + files);
         EXPECT_EQ(hud->getInvLayer(), nullptr);
         sp->symbolCall("RemoveInvArea", "Test_desk.png");
-        EXPECT_EQ(recorder.answers, std::vector<int>(6, ContinueTyping));
+        EXPECT_EQ(recorder.answers, std::vector<int>(7, ContinueTyping));
         std::filesystem::remove(autoPath("invFlag_INV_Test.plist"));
     }
     EXPECT_EQ(logsMentioning("RemoveInvArea: the HUD shows no investigation layer"), 2u);
     EXPECT_EQ(logsMentioning("not built"), 0u);
-    EXPECT_EQ(logsMentioning("symbol processor : invLayer"), 4u);
-    EXPECT_EQ(logsMentioning("symbol processor : invlayerForJudge"), 4u);
+    EXPECT_EQ(logsMentioning("symbol processor : invLayer"), 5u);
+    EXPECT_EQ(logsMentioning("symbol processor : invlayerForJudge"), 5u);
+    EXPECT_EQ(logsMentioning("an investigation layer is already open; it is replaced"), 2u);
 }
