@@ -302,12 +302,18 @@ void InvestigationLayer::makeVisibleResponses(bool visible) {
 }
 
 void InvestigationLayer::setPointerPictures(bool red) {
-    // Only on a change: a drag over one area must not reload the pictures on every move.
+    // Only on a change: a drag over one area must not reload the pictures on every move. The names
+    // are made once, so that a drag across areas touches no heap.
     if (red == _pointerRed) return;
     _pointerRed = red;
-    _circle->setTexture(red ? kCircle.red : kCircle.blue);
-    _lineHorizontal->setTexture(red ? kLineHorizontal.red : kLineHorizontal.blue);
-    _lineVertical->setTexture(red ? kLineVertical.red : kLineVertical.blue);
+    static const std::string names[2][3] = {
+        {kCircle.blue, kLineHorizontal.blue, kLineVertical.blue},
+        {kCircle.red, kLineHorizontal.red, kLineVertical.red},
+    };
+    const std::string* picked = names[red ? 1 : 0];
+    _circle->setTexture(picked[0]);
+    _lineHorizontal->setTexture(picked[1]);
+    _lineVertical->setTexture(picked[2]);
 }
 
 void InvestigationLayer::checkResponseState() {
