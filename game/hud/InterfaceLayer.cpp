@@ -840,7 +840,7 @@ void InterfaceLayer::onInvBtnClose() {
 
 void InterfaceLayer::openWindow(eng::RefPtr<ModalLayer> window, const char* what) {
     if (!window) {
-        eng::log("InterfaceLayer: the %s window is not built yet", what);
+        eng::log("InterfaceLayer: the %s window could not be built; none opened", what);
         return;
     }
     _modal = window.get();

@@ -217,11 +217,6 @@ void SymbolProcessor::callToDelegate(int code) {
     _delegate->callFromSymbolProcessor(code);
 }
 
-void SymbolProcessor::notBuilt(const char* word) {
-    eng::log("symbol processor : %s not built", word);
-    callToDelegate(ContinueTyping);
-}
-
 // --- argument syntax ---
 
 std::vector<std::string> SymbolProcessor::getSplit(const std::string& text, const std::string& separator) {

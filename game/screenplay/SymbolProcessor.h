@@ -31,14 +31,17 @@ class MultiLayerScene;
 // (getSplit). Fields are read by position; a field or item the command does not carry reads as
 // empty text. Keywords compare exactly, case included.
 //
-// The handlers are grouped in files by what they act on: SymbolProcessorPresentation.cpp (text,
-// textures, sound), SymbolProcessorCourt.cpp (court mode and speaker), SymbolProcessorFlags.cpp
-// (story flags, branches, screenshots), SymbolProcessorScenes.cpp (story data, the floor map's data,
-// waits), SymbolProcessorSceneBuilders.cpp (scenes and court stages built from words). The rows that drive
-// the stage, the HUD, the windows, the effects and the progression screens are in
-// SymbolProcessorStageRows.cpp, SymbolProcessorHudRows.cpp, SymbolProcessorWindowRows.cpp,
-// SymbolProcessorEffectRows.cpp and SymbolProcessorScreenRows.cpp; until their code is written each of them
-// logs "symbol processor : <word> not built" and answers ContinueTyping, as for an unknown word.
+// The handlers are in one file per table of rows, each in the order of its words:
+// SymbolProcessorPresentationRows.cpp (words 0-37: text, textures, the adventure stage, Dare's
+// window, the splashes, music and sound), SymbolProcessorCourtRows.cpp (38-52: court mode and
+// speaker, the court stage), SymbolProcessorChooserRows.cpp (53-78: flags, branches, the
+// investigation layer, the choosers, screenshots, the interface modes) and
+// SymbolProcessorSceneRows.cpp (79-107: scene changes, story data, the floor map, the progression
+// screens, the hearts). What rows of more than one table share (the running play scene, court stage
+// and HUD they act on, the checks of converted words, sheet names, waits) is in
+// SymbolProcessorRowSupport.h. The builders of scenes and court stages from words are in
+// SymbolProcessorSceneBuilders.cpp; the table, the dispatch, the converters, the waits and the loads
+// in SymbolProcessor.cpp.
 class SymbolProcessor : public eng::Node {
   public:
     using Handler = void (SymbolProcessor::*)(std::string order);
@@ -127,7 +130,7 @@ class SymbolProcessor : public eng::Node {
     const std::vector<std::string>& getSymbolCharacterVec() const { return _symbolCharacterVec; }
 
     // --- handlers, in table order ---
-    // presentation
+    // presentation (SymbolProcessorPresentationRows.cpp)
     void SCPFileName(std::string order);
     void background(std::string order);
     void prepareSingleTexture(std::string order);
@@ -166,7 +169,7 @@ class SymbolProcessor : public eng::Node {
     void textSpeed(std::string order);
     void music(std::string order);
     void sound(std::string order);
-    // court
+    // court (SymbolProcessorCourtRows.cpp)
     void setCourtMode(std::string order);
     void prepareCourtBG(std::string order);
     void courtPosition(std::string order);
@@ -182,7 +185,7 @@ class SymbolProcessor : public eng::Node {
     void visibleCourtCharacter(std::string order);
     void nextLineAutomatic(std::string order);
     void progressBar(std::string order);
-    // flags, branches and choosers
+    // flags, branches and choosers (SymbolProcessorChooserRows.cpp)
     void prepareInvLayer(std::string order);
     void invLayer(std::string order);
     void invLayerForJudge(std::string order);
@@ -209,7 +212,7 @@ class SymbolProcessor : public eng::Node {
     void visibleNamePlate(std::string order);
     void prepareActionButtons(std::string order);
     void enableInterfaceBtn(std::string order);
-    // scene changes, data and map
+    // scene changes, data and map (SymbolProcessorSceneRows.cpp)
     void replaceScene(std::string order);
     void replaceSceneCourt(std::string order);
     void replaceSceneZavedaEvent(std::string order);
@@ -240,8 +243,8 @@ class SymbolProcessor : public eng::Node {
     void obtainMap(std::string order);
     void tweetZuro(std::string order);
 
-    // The "DARE" branch of "CourtChangeAnimation": Dare's window changes to the expression word.
-    // Built with the HUD; the court row calls it and waits 0.1 s + 0.1 s.
+    // The "DARE" branch of "CourtChangeAnimation": Dare's window on the HUD changes to the
+    // expression word. The court row calls it and waits 0.1 s + 0.1 s.
     void courtChangeAnimationDare(const std::string& expressionWord);
 
     // The highest number "PrepareItems" counts to; story data stays far below it.
@@ -251,8 +254,6 @@ class SymbolProcessor : public eng::Node {
     static SymbolProcessor* _symbolProcessor;
     SymbolProcessor() = default;
 
-    // What a row that is not built yet does: the same as an unknown word.
-    void notBuilt(const char* word);
     // Reads a screenplay file (its root array), logging when it has no lines.
     static ScreenplayLines readScreenplayFile(const std::string& file, const char* operation);
 

@@ -760,8 +760,6 @@ TEST_F(HeadlessRun, DemoStoryPlaysThroughEveryCardTheLetterAndTheStaffRollBackTo
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const Json& e) { return isLog(e, "_label is"); }),
               6)
         << "six screenplays, each started once";
-    for (const char* word : {"Milestone not built", "LetterForChallenge not built", "Ending not built"})
-        EXPECT_FALSE(hasLog(trace, word)) << word;
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
                             [](const Json& e) { return isEffect(e, "SE_Milestone.mp3"); }),
               2)

@@ -157,7 +157,6 @@ TEST_F(NightMapDemo, PlayerWalksTheInnAnswersTheMapAndLeavesByTheMenu) {
                                         "place btn Annex is pushed"}));
     EXPECT_EQ(logsWith(trace, "map flag completed").size(), 1u);
     EXPECT_EQ(logsWith(trace, "btn call back 4 judgement").size(), 2u);
-    EXPECT_TRUE(logsWith(trace, "not built").empty());
     EXPECT_TRUE(logsWith(trace, "missing in nameMap").empty());
     EXPECT_EQ(logsWith(trace, "Music volume = 0").size(), 1u);
 

@@ -63,7 +63,6 @@ TEST_F(InfoListJudgementTest, TheRowOpensTheListAsItsFlagsSayAndTheLineGoesOn) {
         EXPECT_EQ(hud->getLabel()->getString(), "質問");
         ASSERT_NE(window(), nullptr);
         EXPECT_EQ(logsMentioning("symbol processor : popup info layer"), 1u);
-        EXPECT_EQ(logsMentioning("not built"), 0u);
         EXPECT_EQ(window()->getChildByName(NewInfoListLayer::kCloseMenuName) != nullptr, c.closeButton);
         EXPECT_EQ(window()->getIsNeededUseBtn(), c.useButton);
         EXPECT_EQ(window()->getIsJudgement(), c.judgement);

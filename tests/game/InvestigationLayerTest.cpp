@@ -551,7 +551,6 @@ TEST_F(InvestigationTest, InvLayerRowsDriveTheHudsLayerAndAnswerAtOnce) {
         std::filesystem::remove(autoPath("invFlag_INV_Test.plist"));
     }
     EXPECT_EQ(logsMentioning("RemoveInvArea: the HUD shows no investigation layer"), 2u);
-    EXPECT_EQ(logsMentioning("not built"), 0u);
     EXPECT_EQ(logsMentioning("symbol processor : invLayer"), 5u);
     EXPECT_EQ(logsMentioning("symbol processor : invlayerForJudge"), 5u);
     EXPECT_EQ(logsMentioning("an investigation layer is already open; it is replaced"), 2u);

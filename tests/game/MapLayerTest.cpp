@@ -498,7 +498,6 @@ TEST_F(MapRowsTest, MapForJudgementLoadsTheTableAndOpensTheJudgementMapOnTop) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map, hud->getMapForJudgement());
     EXPECT_EQ(map->getLocalZOrder(), 99);
-    EXPECT_EQ(logsMentioning("not built"), 0u);
 }
 
 // Markers and overlays need a floor map as the HUD's current window: without a window, with

@@ -159,7 +159,6 @@ TEST_F(SelectionLayerTest, ReturnToConvSelEndsTheScreenplayThenReopensTheListAtT
     auto* list = openWindow<SelectionLayer>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getChoiceButtons().size(), 2u);
-    EXPECT_EQ(logsMentioning("not built"), 0u);
 }
 
 // A reaction choice: no close button, the HUD keeps its mode and its message box.

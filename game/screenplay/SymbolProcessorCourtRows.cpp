@@ -1,8 +1,10 @@
-// The commands that drive the court stage, its side views and the title animations.
+// The court rows, words 38-52: the typewriter's court mode, speaker and automatic next line, the
+// court stage (its view, backgrounds, places and their side views and portrait), the reactions,
+// Prev at the head of a testimony and the progress bar.
 //
-// The court rows act on the running scene taken as a court scene. In any other scene they log,
-// change nothing and answer as they would have after doing their work, waits included, so that a
-// court line played in the wrong scene never stalls the screenplay.
+// The stage rows act on the running court scene. In any other scene they log, change nothing and
+// answer as they would have after doing their work, waits included, so that a court line played in
+// the wrong scene never stalls the screenplay.
 
 #include <string>
 #include <vector>
@@ -10,20 +12,19 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
-#include "game/screenplay/PlaySceneAccess.h"
+#include "game/hud/InterfaceLayer.h"
 #include "game/screenplay/SymbolProcessor.h"
+#include "game/screenplay/SymbolProcessorRowSupport.h"
+#include "game/screenplay/TextEngine.h"
 #include "game/stage/Character.h"
 #include "game/stage/CourtGraphicLayer.h"
 #include "game/stage/CourtScene.h"
 #include "game/stage/MultiLayerScene.h"
 #include "game/stage/SideView.h"
-#include "game/state/UtilityManager.h"
+
+using namespace symbol_rows;
 
 namespace {
-
-// The title animations resume typing 2.0 s after they start; the balloon at once.
-constexpr float kLogoAnimationWait = 2.0f;
-constexpr float kFukidashiWait = 0.0f;
 
 // "CourtPosition": the slide is answered 0.5 s after the move-line flash starts, the jump 0.1 s
 // after it.
@@ -38,28 +39,17 @@ constexpr float kMoveLineFadeSeconds = 0.2f;
 constexpr float kChangeExtraWait = 0.1f;
 constexpr float kDareChangeSeconds = 0.1f;
 
-constexpr int kSideExpCount = 5;
-constexpr int kExpCount = 7;
-
-MultiLayerScene* runningPlayScene(const char* word) {
-    auto* scene = dynamic_cast<MultiLayerScene*>(PlaySceneAccess::getRunningPlayStage());
-    if (!scene) eng::log("%s: expected a play scene, the running scene is not one; nothing shown", word);
-    return scene;
-}
-
-CourtScene* runningCourtScene(const char* word) {
-    auto* scene = dynamic_cast<CourtScene*>(PlaySceneAccess::getRunningPlayStage());
-    if (!scene || !scene->getCourtGraphicLayer()) {
-        eng::log("%s: expected a court scene, the running scene is not one; nothing changed", word);
-        return nullptr;
-    }
-    return scene;
-}
-
-CourtGraphicLayer* runningCourtStage(const char* word) {
-    CourtScene* scene = runningCourtScene(word);
-    return scene ? scene->getCourtGraphicLayer() : nullptr;
-}
+struct CourtSpeakerRow {
+    const char* word;
+    int kind;
+};
+// Any other word is no speaker.
+constexpr CourtSpeakerRow kCourtSpeakers[] = {
+    {"LEFT", COURT_SPEAKER_LEFT},
+    {"CENTER", COURT_SPEAKER_CENTER},
+    {"RIGHT", COURT_SPEAKER_RIGHT},
+    {"DARE", COURT_SPEAKER_DARE},
+};
 
 // Flashes the move lines over the stage while it slides: 0.2 s in, 0.2 s out, then gone.
 void showMoveLines(CourtScene* scene) {
@@ -74,26 +64,11 @@ void showMoveLines(CourtScene* scene) {
 
 }  // namespace
 
-void SymbolProcessor::logoAnimation(std::string order) {
-    eng::log("symbol processor : logo Animation");
-    const std::vector<std::string> fields = getSplit(order, "|");
-    const std::string kind = getField(fields, 0);
-    MultiLayerScene* scene = runningPlayScene("LogoAnimation");
-    float wait = kLogoAnimationWait;
-    if (kind == "Deliberation") {
-        if (scene) scene->logoAnimDeliberation();
-    } else if (kind == "QED") {
-        if (scene) scene->logoAnimQED();
-    } else if (kind == "Combine") {
-        const std::vector<std::string> texts = getSplit(getField(fields, 1), ",");
-        if (scene) scene->logoAnimCombineLabels(getField(texts, 0), getField(texts, 1));
-    } else if (kind == "Fukidashi") {
-        if (scene) scene->logoAnimFukidashi(getField(fields, 1));
-        wait = kFukidashiWait;
-    } else {
-        if (scene) scene->logoAnimTessarine();
-    }
-    continueAfter(wait);
+void SymbolProcessor::setCourtMode(std::string order) {
+    eng::log("symbol processor : set court mode");
+    // Only this spelling switches it on; the screenplay writes it so throughout.
+    TextEngine::getInstance()->setCourtMode(order == "True");
+    callToDelegate(ContinueTyping);
 }
 
 void SymbolProcessor::prepareCourtBG(std::string order) {
@@ -142,7 +117,7 @@ void SymbolProcessor::courtChangeAnimation(std::string order) {
         const int pose = getSideExpIntFromStr(expression);
         if (stage && !view) {
             eng::log("CourtChangeAnimation: nobody stands at %s; nothing changed", place.c_str());
-        } else if (view && pose >= kSideExpCount) {
+        } else if (view && !isKnownSidePose(pose)) {
             eng::log("CourtChangeAnimation: expected a side pose, found \"%s\"; nothing changed",
                      expression.c_str());
         } else if (view) {
@@ -160,7 +135,7 @@ void SymbolProcessor::courtChangeAnimation(std::string order) {
         const int exp = getExpIntFromStr(expression);
         if (stage && !portrait) {
             eng::log("CourtChangeAnimation: nobody stands at CENTER; nothing changed");
-        } else if (portrait && exp >= kExpCount) {
+        } else if (portrait && !isKnownExpression(exp)) {
             eng::log("CourtChangeAnimation: expected an expression, found \"%s\"; nothing changed",
                      expression.c_str());
         } else if (portrait) {
@@ -177,15 +152,29 @@ void SymbolProcessor::courtChangeAnimation(std::string order) {
     continueAfter(seconds);
 }
 
+void SymbolProcessor::courtChangeAnimationDare(const std::string& expressionWord) {
+    if (InterfaceLayer* layer = runningHud("CourtChangeAnimation DARE"))
+        layer->dareStartChangeExp(getExpIntFromStr(expressionWord));
+}
+
+void SymbolProcessor::speakerCourt(std::string order) {
+    eng::log("symbol processor : speaker court");
+    eng::log("symbol str = %s", order.c_str());
+    int kind = COURT_SPEAKER_NONE;
+    for (const CourtSpeakerRow& row : kCourtSpeakers)
+        if (order == row.word) kind = row.kind;
+    TextEngine::getInstance()->setSpeakerCourt(kind);
+    callToDelegate(ContinueTyping);
+}
+
 void SymbolProcessor::setCourtCharacter(std::string order) {
     eng::log("symbol processor : set court character");
     const std::vector<std::string> fields = getSplit(order, "|");
     const std::string place = getField(fields, 0);
     const std::string name = getField(fields, 1);
     const int index = getCharaIntFromStr(name);
-    const int known = int(UtilityManager::getInstance()->getCharaNameVecEng().size());
     if (CourtGraphicLayer* stage = runningCourtStage("SetCourtCharacter")) {
-        if (index >= known) {
+        if (!isKnownCharacter(index)) {
             // A name the list does not hold has no sheets: the one standing there stays.
             eng::log("SetCourtCharacter: expected a character's English name, found \"%s\"; nothing changed",
                      name.c_str());
@@ -209,9 +198,8 @@ void SymbolProcessor::prepareSideview(std::string order) {
     std::vector<std::string> pictures;
     std::vector<std::string> sheets;
     for (int i = 0; i <= last; ++i) {
-        const std::string stem = "SIDE_SHEETS/" + order + "/" + order + "_Side_Set_" + std::to_string(i);
-        pictures.push_back(stem + ".png");
-        sheets.push_back(stem + ".plist");
+        pictures.push_back(sideSheet(order, i, ".png"));
+        sheets.push_back(sideSheet(order, i, ".plist"));
     }
     loadTexturesAsync(pictures, sheets);
 }
@@ -245,6 +233,17 @@ void SymbolProcessor::setReaction(std::string order) {
     callToDelegate(ContinueTyping);
 }
 
+void SymbolProcessor::testimonyHead(std::string order) {
+    eng::log("symbol processor : testimony head");
+    if (InterfaceLayer* layer = runningHud("TestimonyHead")) {
+        if (getBoolFromStr(order))
+            layer->hideBtnPrev();
+        else
+            layer->appearBtnPrev();
+    }
+    callToDelegate(ContinueTyping);
+}
+
 void SymbolProcessor::visibleCourtCharacter(std::string order) {
     eng::log("symbol processor : visible court character");
     const std::vector<std::string> fields = getSplit(order, "|");
@@ -263,5 +262,18 @@ void SymbolProcessor::visibleCourtCharacter(std::string order) {
         else
             eng::log("VisibleCourtCharacter: nobody stands at %s; nothing changed", place.c_str());
     }
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::nextLineAutomatic(std::string order) {
+    eng::log("symbol processor : nextLineAutimatic");
+    TextEngine::getInstance()->setNextLineAutomatic(order == "ON");
+    callToDelegate(ContinueTyping);
+}
+
+void SymbolProcessor::progressBar(std::string order) {
+    eng::log("symbol processor : progress bar");
+    if (MultiLayerScene* scene = runningPlayScene("ProgressBar"))
+        scene->progressBar(float(readDouble(order)));
     callToDelegate(ContinueTyping);
 }
