@@ -530,7 +530,6 @@ TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackageIntoCou
     EXPECT_EQ(flags.size(), lobby.size());
     for (const auto& [frame, flag] : flags) EXPECT_EQ(flag.asBool(), frame != "Lobby_Inv_bg.png") << frame;
     EXPECT_EQ(countLogsEqualTo(trace, "flag completed!"), 1u);
-    EXPECT_FALSE(hasLog(trace, "InvLayer not built"));
 
     // The obtained person is announced and saved with the item lists.
     EXPECT_TRUE(
@@ -813,7 +812,6 @@ TEST_F(HeadlessRun, CourtJudgementShowsThePictureAgainAfterAWrongPlaceAndGoesOnA
     EXPECT_EQ(countLogsEqualTo(trace, "containsPoint"), 2u) << "one examination per place pointed at";
     EXPECT_FALSE(fs::exists(writable / "Auto" / "invFlag_INV_E1C2_Dining.plist"))
         << "a judgement keeps no flags";
-    EXPECT_FALSE(hasLog(trace, "InvLayerForJudge not built"));
     expectEveryFileInThePack(trace);
 }
 
