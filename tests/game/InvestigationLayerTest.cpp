@@ -497,6 +497,7 @@ TEST_F(InvestigationTest, BadAreasAreLeftOutWithOneLineEachAndTheRestWorks) {
         {"Bad_noscript.png", "for frame \"Bad_noscript.png\" of INV_Bad.plist, found an incomplete record"},
         {"Bad_nonotification.png",
          "for frame \"Bad_nonotification.png\" of INV_Bad.plist, found an incomplete"},
+        {"Bad_emptyrect.png", "a rectangle with an area in frame \"Bad_emptyrect.png\" of INV_Bad.plist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
