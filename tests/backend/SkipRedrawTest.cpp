@@ -47,6 +47,7 @@ class SkipRedrawTest : public OffscreenStageTest {
         Playback run;
         GlRenderer& renderer = platform->getRenderer();
         renderer.setSkipUnchangedFrames(skip);
+        Director::shared().setDisplayStats(false);  // its figures would change every frame
         auto scene = Scene::create();
         scene->addChild(LayerColor::create(Color4B(20, 30, 90, 255)));
         RefPtr<Texture2D> backdrop = placeholderPicture(300, 200, {200, 200, 40});

@@ -246,6 +246,10 @@ bool GlRenderer::init(std::string& error) {
     return true;
 }
 
+TextPainter& GlRenderer::getTextPainter() {
+    return _impl->painters.text();
+}
+
 uint32_t GlRenderer::whiteTexture() const {
     return _impl->white;
 }
@@ -494,17 +498,18 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
 bool GlRenderer::presentFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport,
                               double statsFps) {
     Impl& m = *_impl;
-    if (m.skipUnchanged) {
-        m.look.clear();
-        m.dry = true;
-        renderFrame(fbo, fbWidth, fbHeight, viewport, statsFps);
-        m.dry = false;
-        if (!m.changed && m.look == m.lastLook) {
-            ++m.skipped;
-            return false;
-        }
-        std::swap(m.look, m.lastLook);
+    // The walk comes first also when nothing is skipped: it uploads what the frame needs (pictures,
+    // new glyphs, a grown glyph atlas) before anything is drawn, so that a frame is drawn alike
+    // either way.
+    m.look.clear();
+    m.dry = true;
+    renderFrame(fbo, fbWidth, fbHeight, viewport, statsFps);
+    m.dry = false;
+    if (m.skipUnchanged && !m.changed && m.look == m.lastLook) {
+        ++m.skipped;
+        return false;
     }
+    std::swap(m.look, m.lastLook);
     m.changed = false;
     renderFrame(fbo, fbWidth, fbHeight, viewport, statsFps);
     ++m.presented;

@@ -12,6 +12,7 @@
 namespace eng {
 
 class GLProgram;
+class TextPainter;
 class Texture2D;
 struct BlendFunc;
 
@@ -66,6 +67,8 @@ class GlRenderer : public Renderer {
     // Frames of presentFrame drawn and left out so far.
     uint64_t getPresentedFrames() const;
     uint64_t getSkippedFrames() const;
+
+    TextPainter& getTextPainter();
 
     // The last finished frame's counts.
     const Stats& getStats() const { return _lastStats; }

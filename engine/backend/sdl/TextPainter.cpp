@@ -22,10 +22,13 @@ namespace eng {
 namespace {
 
 // The glyph atlas: one luminance-alpha texture (white, the letters' coverage in alpha: half the
-// memory of RGBA and the same colours through every program), filled shelf by shelf. It is never
-// cleared as a whole: each glyph goes up with a border of white without coverage around it, which
-// is all that filtering at its edges ever reads, so the rest stays untouched (and unpaid for).
-constexpr int kAtlasSize = 2048;
+// memory of RGBA and the same colours through every program), filled shelf by shelf. Each glyph
+// goes up with a border of white without coverage around it, which is all that filtering at its
+// edges ever reads. It starts small, so that start-up makes and uploads only what the first screen
+// needs, and doubles when it fills, keeping what it holds (a copy on our side is laid into the
+// bigger texture); only a full atlas of the largest size starts again empty.
+constexpr int kAtlasStartSize = 256;
+constexpr int kAtlasMaxSize = 2048;
 constexpr int kGlyphBorder = 1;
 // Sizes are rasterised in whole pixels; a size beyond this is drawn scaled from it.
 constexpr int kMaxPixelSize = 256;
@@ -116,7 +119,10 @@ struct TextPainter::Impl {
     FcConfig* fc = nullptr;
 
     GLuint atlas = 0;
+    int atlasSize = kAtlasStartSize;
     int shelfX = 0, shelfY = 0, shelfH = 0;
+    // What the atlas holds, two bytes a pixel, row by row: what a bigger atlas starts with.
+    std::vector<uint8_t> atlasPixels;
 
     // Opened files by file and face index; fonts by file, face, size and outline.
     std::unordered_map<std::string, std::unique_ptr<Face>> faces;
@@ -130,31 +136,68 @@ struct TextPainter::Impl {
     std::unordered_map<std::string, std::pair<std::string, int>> fallbacks;
 
     std::vector<char32_t> overlayText;
+    std::vector<uint8_t> cell;  // room for the glyph being uploaded
 
-    void resetAtlas() {
-        if (!atlas) glGenTextures(1, &atlas);
-        glBindTexture(GL_TEXTURE_2D, atlas);
+    static GLuint makeAtlasTexture(int size, const uint8_t* pixels) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, kAtlasSize, kAtlasSize, 0, GL_LUMINANCE_ALPHA,
-                     GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, size, size, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return name;
+    }
+
+    // An empty atlas of the current size; every glyph is forgotten.
+    void resetAtlas() {
+        if (atlas) glDeleteTextures(1, &atlas);
+        atlasPixels.assign(size_t(atlasSize) * size_t(atlasSize) * 2, 0);
+        atlas = makeAtlasTexture(atlasSize, atlasPixels.data());
         shelfX = shelfY = shelfH = 0;
         for (auto& [key, f] : fonts) f->glyphs.clear();
         if (renderer) renderer->noteContentChanged();
     }
 
+    // Twice the size, holding what it held at the same pixels; false at the largest size.
+    bool growAtlas() {
+        if (atlasSize >= kAtlasMaxSize) return false;
+        const int from = atlasSize, to = atlasSize * 2;
+        std::vector<uint8_t> bigger(size_t(to) * size_t(to) * 2, 0);
+        for (int y = 0; y < from; ++y)
+            std::copy_n(&atlasPixels[size_t(y) * size_t(from) * 2], size_t(from) * 2,
+                        &bigger[size_t(y) * size_t(to) * 2]);
+        // Glyphs already batched this frame go out from the old texture first.
+        if (renderer) renderer->flush();
+        const GLuint grown = makeAtlasTexture(to, bigger.data());
+        if (atlas) glDeleteTextures(1, &atlas);
+        atlas = grown;
+        atlasPixels = std::move(bigger);
+        atlasSize = to;
+        // The same pixels are half as far into a texture twice as wide.
+        for (auto& [key, f] : fonts)
+            for (auto& [cp, g] : f->glyphs) {
+                if (g.blank) continue;
+                g.texture = atlas;
+                g.u0 *= 0.5f, g.v0 *= 0.5f, g.u1 *= 0.5f, g.v1 *= 0.5f;
+            }
+        if (renderer) renderer->noteContentChanged();
+        return true;
+    }
+
     // A place for a w x h cell (glyph and border); false when the atlas is full.
     bool allocate(int w, int h, int& x, int& y) {
-        if (w > kAtlasSize || h > kAtlasSize) return false;
-        if (shelfX + w > kAtlasSize) {
+        if (w > atlasSize || h > atlasSize) return false;
+        if (shelfX + w > atlasSize) {
+            if (shelfY + shelfH + h > atlasSize) return false;  // a grown atlas may still take it here
             shelfY += shelfH;
             shelfX = 0;
             shelfH = 0;
         }
-        if (shelfY + h > kAtlasSize) return false;
+        if (shelfY + h > atlasSize) return false;
         x = shelfX;
         y = shelfY;
         shelfX += w;
@@ -225,7 +268,12 @@ bool TextPainter::init(GlRenderer& renderer, std::string& error) {
 void TextPainter::releaseGl() {
     if (_impl->atlas) glDeleteTextures(1, &_impl->atlas);
     _impl->atlas = 0;
+    _impl->atlasPixels.clear();
     for (auto& [key, f] : _impl->fonts) f->glyphs.clear();
+}
+
+int TextPainter::getAtlasSize() const {
+    return _impl->atlasSize;
 }
 
 std::string TextPainter::fallbackFor(const std::string& name, int* faceIndex) {
@@ -324,16 +372,22 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
         const int cellW = rgba ? rgba->w + 2 * kGlyphBorder : 0,
                   cellH = rgba ? rgba->h + 2 * kGlyphBorder : 0;
         if (rgba && !m.allocate(cellW, cellH, x, y)) {
-            // Full: start again. Glyphs already batched this frame go out first.
-            m.renderer->flush();
-            m.resetAtlas();
-            m.allocate(cellW, cellH, x, y);
+            bool placed = false;
+            while (!placed && m.growAtlas()) placed = m.allocate(cellW, cellH, x, y);
+            if (!placed) {
+                // Full at the largest size: start again. Glyphs already batched go out first.
+                m.renderer->flush();
+                m.resetAtlas();
+                m.allocate(cellW, cellH, x, y);
+            }
+            g.texture = m.atlas;
         }
         if (rgba) {
             glBindTexture(GL_TEXTURE_2D, m.atlas);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             // White everywhere, the coverage inside the border.
-            std::vector<uint8_t> cell(size_t(cellW) * size_t(cellH) * 2, 0);
+            std::vector<uint8_t>& cell = m.cell;
+            cell.assign(size_t(cellW) * size_t(cellH) * 2, 0);
             for (size_t i = 0; i < cell.size(); i += 2) cell[i] = 255;
             for (int r = 0; r < rgba->h; ++r) {
                 const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + r * rgba->pitch;
@@ -342,13 +396,17 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
             }
             glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cellW, cellH, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
                             cell.data());
+            for (int r = 0; r < cellH; ++r)
+                std::copy_n(&cell[size_t(r) * size_t(cellW) * 2], size_t(cellW) * 2,
+                            &m.atlasPixels[(size_t(y + r) * size_t(m.atlasSize) + size_t(x)) * 2]);
             m.renderer->noteContentChanged();
             x += kGlyphBorder;
             y += kGlyphBorder;
-            g.u0 = float(x) / kAtlasSize;
-            g.v0 = float(y) / kAtlasSize;
-            g.u1 = float(x + rgba->w) / kAtlasSize;
-            g.v1 = float(y + rgba->h) / kAtlasSize;
+            const float size = float(m.atlasSize);
+            g.u0 = float(x) / size;
+            g.v0 = float(y) / size;
+            g.u1 = float(x + rgba->w) / size;
+            g.v1 = float(y + rgba->h) / size;
             g.width = float(rgba->w);
             g.height = float(rgba->h);
             // SDL_ttf puts the pen left of the picture's edge by the glyph's overhang and below

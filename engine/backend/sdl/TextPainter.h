@@ -54,6 +54,9 @@ class TextPainter {
     // One glyph with its pen at `pen` (node space) under `world`.
     void drawGlyph(const Glyph& g, const Affine& world, Vec2 pen, const Color4B& color);
 
+    // The glyph atlas's side in pixels now (it starts small and doubles as it fills), for tests.
+    int getAtlasSize() const;
+
     // The stand-in font file and face index (empty when fontconfig has none), for logs and tests.
     std::string fallbackFor(const std::string& name, int* faceIndex = nullptr);
 

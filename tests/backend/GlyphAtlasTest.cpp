@@ -1,0 +1,64 @@
+// The glyph atlas starts small and grows as text needs more glyphs, keeping those it holds.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "OffscreenStageTest.h"
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/TextPainter.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+using namespace eng;
+
+class GlyphAtlasTest : public OffscreenStageTest {};
+
+// The pixels of a rectangle of a capture, row by row.
+std::vector<uint32_t> area(const Image& img, int x0, int y0, int w, int h) {
+    std::vector<uint32_t> px;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) px.push_back(img.pixelAt(x, y));
+    return px;
+}
+
+TEST_F(GlyphAtlasTest, AtlasStartsSmallAndGrowsKeepingTheGlyphsItHolds) {
+    Director::shared().setDisplayStats(false);
+    TextPainter& text = platform->getRenderer().getTextPainter();
+    const int startSize = text.getAtlasSize();
+    EXPECT_LE(startSize, 512);
+
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(10, 10, 40, 255)));
+    auto first = Label::createWithTTF("名探偵", "FONTS/AozoraMinchoRegular.ttf", 50);
+    first->setPosition(640, 620);
+    scene->addChild(first);
+    Director::shared().runWithScene(scene);
+    const Image before = capture("atlas_before");
+    // The top band of the picture holds the first label (rows from the top).
+    const std::vector<uint32_t> firstLetters = area(before, 500, 60, 280, 80);
+    int firstLit = 0;
+    for (uint32_t p : firstLetters) firstLit += (p >> 24) > 150;
+    EXPECT_GT(firstLit, 300) << "the first letters are in the compared area";
+    EXPECT_EQ(text.getAtlasSize(), startSize) << "three letters fit the first atlas";
+
+    // Many more letters, large: the atlas must grow, perhaps more than once.
+    auto many = Label::createWithTTF("宿の夜に起きた事件を追う探偵と助手は食堂で証言を聞き鍵の謎を解く",
+                                     "FONTS/AozoraMinchoRegular.ttf", 90);
+    many->setDimensions(1200, 0);
+    many->setPosition(640, 250);
+    scene->addChild(many);
+    capture("atlas_growing");
+    EXPECT_GT(text.getAtlasSize(), startSize);
+    // A frame after the growth: every glyph is drawn from the grown atlas.
+    const Image after = capture("atlas_after");
+    EXPECT_EQ(area(after, 500, 60, 280, 80), firstLetters) << "the first letters look as they did";
+    int lit = 0;
+    for (uint32_t p : area(after, 40, 420, 1200, 200)) lit += (p >> 24) > 150;
+    EXPECT_GT(lit, 2000) << "the new letters are drawn";
+}
+
+}  // namespace
