@@ -6,6 +6,10 @@ namespace eng {
 
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
+    // Constructors rather than an aggregate, so that Color3B(r, g, b) builds with every compiler
+    // the presets use (clang 14 has no parenthesised aggregate initialisation).
+    constexpr Color3B() = default;
+    constexpr Color3B(uint8_t ar, uint8_t ag, uint8_t ab) : r(ar), g(ag), b(ab) {}
     constexpr bool operator==(const Color3B&) const = default;
 
     static const Color3B WHITE, BLACK, BLUE, GREEN, RED, YELLOW, GRAY;
