@@ -1,5 +1,7 @@
 #include "game/state/DataManager.h"
 
+#include <algorithm>
+
 #include <iterator>
 #include <utility>
 
@@ -136,9 +138,14 @@ constexpr const char* kInvFlagPrefix = "invFlag_";
 constexpr const char* kMapFlagPrefix = "mapFlag_";
 constexpr const char* kSavedItemsPrefix = "Saved_";
 
-// W + "Auto/" + prefix + file.
+// W + "Auto/" + prefix + file. The file names come from the screenplay, which may name a packaged
+// file inside a folder: the saved copy keeps the name with its folder separators turned into "_",
+// so it is always a file of the auto-save folder itself, never one elsewhere.
 std::string autoSavePath(const char* prefix, const std::string& file) {
-    return DataManager::getWritablePathAutoSave() + prefix + file;
+    std::string flat = file;
+    std::replace(flat.begin(), flat.end(), '/', '_');
+    std::replace(flat.begin(), flat.end(), '\\', '_');
+    return DataManager::getWritablePathAutoSave() + prefix + flat;
 }
 
 // The dictionary in the file, or an empty one when there is no such file.

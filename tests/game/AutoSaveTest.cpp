@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,20 @@ TEST_F(Conversation, WorkingCopySurvivesUntilTheCleanUp) {
     dm->prepareConvMap("Conv_Lobby.plist");
     EXPECT_FALSE(topicFlag(dm->getConvMap(), "Weather", "isRead"));
     EXPECT_FALSE(topicFlag(dm->getConvMap(), "Rumour", "isAvailable"));
+}
+
+// The screenplay names packaged files, which may lie in a folder: their saved copies are files of
+// the auto-save folder itself, so they can be written, and never land anywhere else.
+TEST_F(Conversation, WorkingCopiesOfFilesNamedWithFoldersStayInTheAutoSaveFolder) {
+    makeSaveFolders();
+    auto* dm = DataManager::getInstance();
+    dm->prepareConvMap("selection/Conv_Hall.plist");
+    ASSERT_TRUE(exists(autoPath("conv_selection_Conv_Hall.plist")));
+    EXPECT_FALSE(dm->getConvMap().empty()) << "the working copy is read back";
+
+    dm->prepareConvMap("../data/Conv_Lobby.plist");  // refused as a packaged name: nothing to copy
+    for (const auto& entry : std::filesystem::directory_iterator(_writable))
+        EXPECT_TRUE(entry.is_directory()) << "nothing written beside the save folders: " << entry.path();
 }
 
 TEST_F(Conversation, UnknownTopicChangesNeitherMemoryNorFile) {
