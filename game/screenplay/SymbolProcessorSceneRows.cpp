@@ -122,6 +122,9 @@ void SymbolProcessor::replaceSceneZavedaEvent(std::string order) {
         eng::log("ReplaceSceneZavedaEvent: the prologue scene could not be built");
         return;
     }
+    // The prologue it plays again steps through its cuts, so the scene carries the cut-scene
+    // layer, as the prologue scene of a new game does.
+    EventScene::startZavedaScene(scene.get());
     // The prologue starts from this command's own wait, so the scene must not start the stored
     // screenplay as well when its fade ends: one start of the prologue, not two.
     scene->setStartsStoredScreenplay(false);

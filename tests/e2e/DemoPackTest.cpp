@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,9 +140,9 @@ TEST_F(DemoPack, EveryCharacterSpeaksWithTheVoiceOfTheirPlaceInTheNameList) {
         Gender gender;
     };
     const Case cases[] = {
-        {"Zefina", FEMALE}, {"Hikari", FEMALE}, {"Sarasa", FEMALE}, {"Taeko", FEMALE}, {"Mirei", FEMALE},
-        {"Kasumi", FEMALE}, {"Yuzuha", FEMALE}, {"Ageo", MALE},     {"Shuto", MALE},   {"Sakon", MALE},
-        {"Zaveda", MALE},   {"Dizedazu", MALE},
+        {"Zefina", FEMALE}, {"Hikari", FEMALE}, {"Sarasa", FEMALE}, {"Taeko", FEMALE},
+        {"Mirei", FEMALE},  {"Kasumi", FEMALE}, {"Yuzuha", FEMALE}, {"Ageo", MALE},
+        {"Shuto", MALE},    {"Sakon", MALE},    {"Zaveda", MALE},   {"Dizedazu", MALE},
     };
     UtilityManager* utility = UtilityManager::getInstance();
     for (const Case& c : cases) {
@@ -511,13 +513,16 @@ TEST_F(DemoPack, InvestigationPicturesHaveEveryAreaAndTheirLinesUseKnownWords) {
     const Picture pictures[] = {
         {"INV_E1C1_Lobby.plist", "INV_E1C1_Lobby_Area.plist", "Lobby_Inv_bg.png"},
         {"INV_E1C2_Dining.plist", "INV_E1C2_Dining_Judge.plist", "Dining_Inv_bg.png"},
+        {"INV_E1C1_Annex.plist", "INV_E1C1_Annex_Area.plist", "Annex_bg.png"},
+        {"INV_E2C1_Kitchen.plist", "INV_E2C1_Kitchen_Area.plist", "Kitchen_bg.png"},
+        {"INV_E2C1_Kitchen.plist", "INV_E2C2_Judge_Area.plist", "Kitchen_bg.png"},
     };
     auto& files = eng::FileUtils::shared();
     const std::vector<std::string> words = SymbolProcessor::getInstance()->getSymbolCharacterVec();
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.sheet);
         const eng::ValueMap frames = files.getValueMapFromFile(p.sheet).at("frames").asValueMap();
-        ASSERT_GE(frames.size(), 5u) << "a background and at least four areas";
+        ASSERT_GE(frames.size(), 4u) << "a background and at least three areas";
         eng::RefPtr<InvestigationLayer> layer =
             InvestigationLayer::createInvLayerForJudgement(p.sheet, p.areaFile, p.background);
         ASSERT_TRUE(layer);
@@ -540,6 +545,40 @@ TEST_F(DemoPack, InvestigationPicturesHaveEveryAreaAndTheirLinesUseKnownWords) {
         }
     }
     EXPECT_EQ(missingLines(), std::vector<std::string>());
+}
+
+// Command words the demo's screenplays leave out, each with the reason. Every other one of the
+// engine's words is used somewhere in the pack, so a newcomer playing the demo meets all of them.
+const std::map<std::string, std::string> kWordsLeftOut = {};
+
+// Every string of every property list of the pack (screenplays and the files their lines name:
+// topics, people, judgements, reactions, areas, branches, phone lines) counts.
+TEST_F(DemoPack, EveryCommandWordIsUsedByTheDemoUnlessTheTableSaysWhyNot) {
+    auto& files = eng::FileUtils::shared();
+    std::set<std::string> used;
+    for (const std::string& folder : {kDemo, kDemo + "/package"})
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() != ".plist") continue;
+            std::vector<std::string> strings;
+            const std::string name = entry.path().string();
+            collectStrings(eng::Value(files.getValueVectorFromFile(name)), strings);
+            collectStrings(eng::Value(files.getValueMapFromFile(name)), strings);
+            for (const std::string& line : strings)
+                for (const std::vector<std::string>& fields : commandsOf(line)) used.insert(fields[0]);
+        }
+    const std::vector<std::string> words = SymbolProcessor::getInstance()->getSymbolCharacterVec();
+    ASSERT_EQ(words.size(), 108u);
+    for (const std::string& word : words) {
+        const auto leftOut = kWordsLeftOut.find(word);
+        if (leftOut == kWordsLeftOut.end()) {
+            EXPECT_TRUE(used.contains(word)) << "no screenplay of the demo uses <" << word << ">";
+        } else {
+            EXPECT_FALSE(leftOut->second.empty()) << word << " is left out without a reason";
+            EXPECT_FALSE(used.contains(word)) << word << " is used after all: take it out of the table";
+        }
+    }
+    for (const auto& [word, reason] : kWordsLeftOut)
+        EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word << " is no command word";
 }
 
 }  // namespace

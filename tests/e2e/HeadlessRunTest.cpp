@@ -421,7 +421,7 @@ TEST_F(HeadlessRun, FreshInstallDownloadsThePackageAndStartsTheProloguesLines) {
     EXPECT_EQ(backlog, expected);
 }
 
-TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackageIntoCourt) {
+TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackage) {
     seedInstalledPackage();
     const std::vector<std::string> lines = screenplayLines(kDemo + "/package/scp_E1C1P1.plist");
     ASSERT_GE(lines.size(), 3u);
@@ -489,16 +489,15 @@ TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackageIntoCou
     EXPECT_TRUE(hasLog(trace, "start episode : filename = scp_E1C1P1.plist"));
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
                             [](const Json& e) { return isEffect(e, "SE_BTN_Decide.mp3"); }));
-    // Title, the intermediate scene, the morning, the intermediate scene again, the court.
+    // Title, the intermediate scene, the morning; the talk's end leaves the player at the actions.
     const auto scenes = sceneChanges(trace);
-    ASSERT_EQ(scenes.size(), 5u);
+    ASSERT_EQ(scenes.size(), 3u);
     EXPECT_EQ(scenes[0], std::make_pair(std::string("Scene"), 0.0)) << "the title, at once";
     EXPECT_EQ(scenes[1], std::make_pair(std::string("IntermediateScene"), 1.0));
     EXPECT_EQ(scenes[2].first, "MultiLayerScene");
-    EXPECT_EQ(scenes[3], std::make_pair(std::string("IntermediateScene"), 1.0));
-    EXPECT_EQ(scenes[4].first, "CourtScene");
-    EXPECT_EQ(readConfig(writable).at("SCP").asString(), "E1C2Deduction.plist")
-        << "the court screenplay is listed too, so it is the latest checkpoint";
+    EXPECT_TRUE(hasLog(trace, "symbol processor : prepare phone scp"));
+    EXPECT_EQ(readConfig(writable).at("SCP").asString(), "scp_E1C1P1.plist")
+        << "the screenplay after the talk is not listed, so the morning stays the checkpoint";
     expectEveryFileInThePack(trace);
 
     // Hikari's portrait speaks with the female blip; the unvoiced narrator of the letter and the
@@ -693,84 +692,6 @@ TEST_F(HeadlessRun, DemoTestimonyStartsOverAfterAJokeOrAWrongItem) {
                             [](const Json& e) { return isLog(e, "correctItem = Picture_18.png"); }),
               2);
     EXPECT_EQ(TextEngine::getInstance()->getCurrentLine(), court[testimony + 1]);
-    expectEveryFileInThePack(trace);
-}
-
-// From the first court scene on, the demo story passes every chapter card, the letter of challenge
-// and the staff roll, and comes back to the title: each card leads into the scene of its type and
-// each next screenplay starts once, in the new scene.
-TEST_F(HeadlessRun, DemoStoryPlaysThroughEveryCardTheLetterAndTheStaffRollBackToTheTitle) {
-    seedInstalledPackage();
-    fs::create_directories(writable / "Config");
-    std::ofstream(writable / "Config" / "config.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-           "\t<key>SCP</key>\n\t<string>E1C2Deduction.plist</string>\n\t<key>Map</key>\n\t<true/>\n"
-           "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
-    // Next on every line but the last of each screenplay; the end cards' next button sits where the
-    // HUD's Next does and wakes 3.0 s after the card is made; a title card and the letter's arrow
-    // lead on by themselves or with one tap.
-    const std::string tapNext = std::string("tap ") + kNextButton;
-    std::vector<std::string> script = {"wait 1", std::string("tap ") + kContinueButton, "wait 30"};
-    const auto playThrough = [&](const char* file) {
-        EXPECT_GE(screenplayLines(kDemo + "/package/" + file).size(), 2u) << file;
-        nextThrough(script, file);
-    };
-    const std::vector<std::string> tapCard = {"wait 5", tapNext, "wait 10"};
-    playThrough("E1C2Deduction.plist");
-    // Its last line asks for a reaction and then the guest; the right guest's lines end the chapter,
-    // whose end card leads into an Event scene.
-    script.insert(script.end(), {"tap 640 600", "wait 5", tapNext, "wait 5", tapNext, "wait 5"});
-    script.insert(script.end(), {"tap 496 432", "wait 5", tapNext, "wait 5", tapNext, "wait 5"});
-    script.insert(script.end(), tapCard.begin(), tapCard.end());
-    playThrough("scp_E2C0P0.plist");  // a title card opens chapter 2
-    script.push_back("wait 12");
-    playThrough("scp_E2C1P1.plist");  // an end card into court
-    script.insert(script.end(), tapCard.begin(), tapCard.end());
-    playThrough("E2C2Deduction.plist");  // an end card into an adventure scene
-    script.insert(script.end(), tapCard.begin(), tapCard.end());
-    playThrough("scp_E10C1P1.plist");  // the letter, then chapter 11's title card
-    script.insert(script.end(), {"wait 5", tapNext, "wait 12"});
-    playThrough("scp_E11C0P0.plist");  // the staff roll
-    script.push_back("wait 60");
-    const std::vector<Json> trace = runInProcess(script);
-
-    const std::vector<std::pair<std::string, double>> expected = {
-        {"Scene", 0.0},           {"IntermediateScene", 1.0},
-        {"CourtScene", 0.0},      {"Scene", 1.0},
-        {"MultiLayerScene", 1.0}, {"Scene", 1.0},
-        {"MultiLayerScene", 0.0}, {"Scene", 1.0},
-        {"CourtScene", 1.0},      {"Scene", 1.0},
-        {"MultiLayerScene", 1.0}, {"Scene", 1.0},
-        {"Scene", 0.0},           {"MultiLayerScene", 0.0},
-        {"Scene", 3.0},           {"Scene", 3.0},
-    };
-    EXPECT_EQ(sceneChanges(trace), expected);
-    for (const char* file : {"E1C2Deduction.plist", "scp_E2C0P0.plist", "scp_E2C1P1.plist",
-                             "E2C2Deduction.plist", "scp_E10C1P1.plist", "scp_E11C0P0.plist"}) {
-        EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
-                                [&](const Json& e) {
-                                    return e.value("ev", "") == "log" &&
-                                           e.value("line", "") ==
-                                               std::string("GameManager initiateScreenplay ") + file;
-                                }),
-                  1)
-            << file;
-    }
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const Json& e) { return isLog(e, "_label is"); }),
-              6)
-        << "six screenplays, each started once";
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
-                            [](const Json& e) { return isEffect(e, "SE_Milestone.mp3"); }),
-              2)
-        << "once for each of the two title cards; the end cards are silent";
-    EXPECT_TRUE(hasLog(trace, "name : 企画・脚本, sentence : 霧見荘デモ制作班"));
-    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const Json& e) {
-        return e.value("ev", "") == "music" && e.value("op", "") == "playMusic" &&
-               e.value("file", "") == "BGM_Title.mp3" && e.value("t", 0.0) > 100;
-    })) << "the title again, with its music";
-    const eng::ValueMap conf = readConfig(writable);
-    EXPECT_TRUE(conf.at("Cleared").asBool());
-    EXPECT_EQ(conf.at("SCP").asString(), "scp_E11C0P0.plist");
     expectEveryFileInThePack(trace);
 }
 

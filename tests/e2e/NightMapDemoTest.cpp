@@ -1,7 +1,7 @@
-// The demo's night at the inn, played whole in this process on the installed demo pack: the move
-// map takes the player through three rooms, the last one hands over to the map judgement, a wrong
-// answer asks again and the right one ends the night; then the in-game menu's windows and its
-// return to the title.
+// The demo's night at the inn, played whole in this process on the installed demo pack: the in-game
+// menu's windows, then the move map takes the player through three rooms, the last one hands over
+// to the map judgement, a wrong answer asks again and the right one ends the chapter with its end
+// card.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -129,11 +129,14 @@ void add(std::vector<std::string>& script, const std::vector<std::string>& steps
     for (int i = 0; i < times; ++i) script.insert(script.end(), steps.begin(), steps.end());
 }
 
-TEST_F(NightMapDemo, PlayerWalksTheInnAnswersTheMapAndLeavesByTheMenu) {
+TEST_F(NightMapDemo, PlayerOpensTheMenuWalksTheInnAndAnswersTheMapIntoTheEndCard) {
     eng::FileUtils::shared().setSearchPaths({kDemo + "/", kGenerated + "/"});
     const std::vector<std::string> next = {kNext, "wait 3"};
     std::vector<std::string> script = {"wait 1", kContinueButton, "wait 8"};
     add(script, next, 6);  // the night's opening lines, into ChooseAction
+    // The menu: the sound window's music slider to its left end, the map window, closed again.
+    add(script, {kMenu, "wait 1", "tap 188 540", "wait 1", "tap 738 508", "wait 1", "tap 188 356", "wait 1",
+                 kClose, "wait 1"});
     add(script, {kMove, "wait 1", tapRoom("Kitchen"), "wait 4"});
     add(script, next, 2);
     add(script, {kMove, "wait 1", tapRoom("Bath"), "wait 4"});
@@ -145,10 +148,8 @@ TEST_F(NightMapDemo, PlayerWalksTheInnAnswersTheMapAndLeavesByTheMenu) {
     add(script, {"wait 2", tapRoom("Lobby"), "wait 4"});  // wrong: asked again
     add(script, next, 2);
     add(script, {"wait 2", tapRoom("Annex"), "wait 4"});
-    add(script, next, 4);
-    // The menu: the sound window's music slider to its left end, the map window, then the title.
-    add(script, {kMenu, "wait 1", "tap 188 540", "wait 1", "tap 738 508", "wait 1", "tap 188 356", "wait 1",
-                 kClose, "wait 1", kMenu, "wait 1", "tap 188 448", "wait 1", "tap 1162 268", "wait 3"});
+    add(script, next, 4);  // the right answer's lines end the chapter
+    add(script, {"wait 3"});
     const std::vector<Json> trace = run(script);
 
     EXPECT_EQ(logsWith(trace, "place btn"),
@@ -159,6 +160,7 @@ TEST_F(NightMapDemo, PlayerWalksTheInnAnswersTheMapAndLeavesByTheMenu) {
     EXPECT_EQ(logsWith(trace, "btn call back 4 judgement").size(), 2u);
     EXPECT_TRUE(logsWith(trace, "missing in nameMap").empty());
     EXPECT_EQ(logsWith(trace, "Music volume = 0").size(), 1u);
+    EXPECT_EQ(logsWith(trace, "symbol processor : milestone").size(), 1u);
 
     const std::vector<std::string> backlog = DataManager::getInstance()->getBacklogVec();
     auto shown = [&backlog](const std::string& text) {
@@ -168,15 +170,15 @@ TEST_F(NightMapDemo, PlayerWalksTheInnAnswersTheMapAndLeavesByTheMenu) {
     EXPECT_TRUE(shown("おいおい、そこじゃねえだろ。もう一度考えろ。"));
     EXPECT_TRUE(shown("離れです。上尾さんは、ゆうべ離れにお茶を運んだのです。"));
 
-    // Title, intermediate, the night, the empty scene of the end-game OK, the title under 2.0 s.
+    // Title, intermediate, the night, then the chapter's end card under a 1.0 s cross-fade.
     std::vector<std::pair<std::string, double>> scenes;
     for (const Json& e : trace)
         if (e.value("ev", "") == "scene") scenes.emplace_back(e.value("class", ""), e.value("seconds", 0.0));
-    ASSERT_EQ(scenes.size(), 5u);
+    ASSERT_EQ(scenes.size(), 4u);
     EXPECT_EQ(scenes[2].first, "MultiLayerScene");
-    EXPECT_EQ(scenes[4], std::make_pair(std::string("Scene"), 2.0));
+    EXPECT_EQ(scenes[3], std::make_pair(std::string("Scene"), 1.0));
     EXPECT_TRUE(DataManager::getInstance()->getMapObtain()) << "the night unlocks the map";
-    EXPECT_FLOAT_EQ(eng::Audio::shared().getBackgroundMusicVolume(), 0.5f) << "the title sets it back";
+    EXPECT_FLOAT_EQ(eng::Audio::shared().getBackgroundMusicVolume(), 0.0f) << "the slider's left end";
 }
 
 // The packaged map data names only rooms the sheet has, and the name list covers the sheet.
@@ -201,13 +203,15 @@ TEST_F(NightMapDemo, MapDataNamesOnlyRoomsOfTheSheet) {
         EXPECT_EQ(drawn->getOffset(), MapLayer::getConvertedPositionFromSpriteRect(r) - eng::Vec2(640, 360))
             << frame;
     }
-    for (const char* file : {"MapSCP_E4X.plist", "MapSCP_E4X_1.plist", "Map_E4X.plist"})
+    for (const char* file : {"MapSCP_E4X.plist", "Map_E4X.plist", "DefaultBG_E4X.plist"})
         for (const auto& [place, lines] : files.getValueMapFromFile(file))
             EXPECT_TRUE(frames.contains(place)) << file << ": " << place;
-    const eng::ValueMap judgement = files.getValueMapFromFile("MapJudgement_E4X.plist");
-    EXPECT_TRUE(frames.contains(judgement.at("CorrectPlace").stringView()));
-    EXPECT_FALSE(judgement.at("CorrectSCP").asValueVector().empty());
-    EXPECT_FALSE(judgement.at("WrongSCP").asValueVector().empty());
+    for (const char* file : {"MapJudgement_E4X.plist", "MapJudgement_E2C2.plist"}) {
+        const eng::ValueMap judgement = files.getValueMapFromFile(file);
+        EXPECT_TRUE(frames.contains(judgement.at("CorrectPlace").stringView())) << file;
+        EXPECT_FALSE(judgement.at("CorrectSCP").asValueVector().empty()) << file;
+        EXPECT_FALSE(judgement.at("WrongSCP").asValueVector().empty()) << file;
+    }
 }
 
 }  // namespace

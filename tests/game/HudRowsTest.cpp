@@ -4,6 +4,7 @@
 #include "game/screenplay/ContinuationCode.h"
 #include "game/screenplay/SymbolProcessor.h"
 #include "game/stage/Dare.h"
+#include "game/stage/EventScene.h"
 #include "game/stage/GraphicLayer.h"
 #include "game/stage/MultiLayerScene.h"
 #include "game/state/DataManager.h"
@@ -337,6 +338,8 @@ TEST_F(HudRowsTest, ReplaceSceneZavedaEventStartsThePrologueHalfASecondLaterOnAB
     ASSERT_NE(prologue->getGraphicLayer(), nullptr);
     ASSERT_NE(prologue->getGraphicLayer()->getBackground(), nullptr);
     EXPECT_EQ(prologue->getGraphicLayer()->getBackground()->getPictureName(), "black.png");
+    // The prologue's "NextCutZavedaMurder" lines find their cut-scene layer in this scene too.
+    EXPECT_NE(EventScene::getEventLayer(prologue), nullptr);
     eng::Director::shared().advance(0.2);
     EXPECT_EQ(logsMentioning("_label is"), 1u);
     TextEngine::getInstance()->resetTextEngine();
