@@ -12,6 +12,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/network/Downloader.h"
 #include "engine/network/Manifest.h"
+#include "engine/network/ZipArchive.h"
 
 namespace eng {
 
@@ -101,14 +102,15 @@ class ResourceUpdater : public Ref {
     // Suffix of an installed file while a staged one takes its place.
     static constexpr const char* REPLACED_SUFFIX = ".replaced~";
 
-    // What a hostile or broken server may make the updater write. The defaults are far above the
-    // size of any package of the game.
+    // What a hostile or broken server may make the updater write, by default: far above the size
+    // of any package of the game.
+    // Bytes of an asset for which the manifest gives no size (with a size, that size is the limit).
+    static constexpr uint64_t kMaxAssetBytes = uint64_t(256) << 20;
+    // Bytes an archive may unpack to.
+    static constexpr uint64_t kMaxUnpackedBytes = ZipArchive::kDefaultMaxTotalBytes;
     struct Limits {
-        // Bytes of an asset for which the manifest gives no size (with a size, that size is the
-        // limit).
-        uint64_t maxAssetBytes = uint64_t(256) << 20;
-        // Bytes an archive may unpack to.
-        uint64_t maxUnpackedBytes = uint64_t(512) << 20;
+        uint64_t maxAssetBytes = kMaxAssetBytes;
+        uint64_t maxUnpackedBytes = kMaxUnpackedBytes;
     };
 
     // `manifestName`: the packaged local manifest, e.g. "res/project.manifest".

@@ -717,6 +717,7 @@ TEST_F(ResourceUpdaterTest, OversizedAssetsAndArchivesAreStoppedEarly) {
     // The defaults, as the README gives them.
     EXPECT_EQ(ResourceUpdater::Limits{}.maxAssetBytes, 256u << 20);
     EXPECT_EQ(ResourceUpdater::Limits{}.maxUnpackedBytes, 512u << 20);
+    EXPECT_EQ(ResourceUpdater::kMaxUnpackedBytes, 512u << 20);
 }
 
 // A server that trickles (4 bytes a tenth of a second) is given up as a connection failure once
