@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs the game on the demo pack (its placeholder pictures and
-# sounds are drawn by the build). Extra arguments go to the desktop host (see --help), for example
+# Sets everything up, builds, and runs the game on the demo pack, a short case from the prologue
+# to the staff roll (its placeholder pictures and sounds are drawn by the build). Extra arguments go to the desktop host (see --help), for example
 # "--writable DIR" for a fresh installation that starts on the download screen, or "--demo" for the
 # engine demo.
 set -euo pipefail
