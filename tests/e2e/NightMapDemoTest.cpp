@@ -181,6 +181,26 @@ TEST_F(NightMapDemo, PlayerOpensTheMenuWalksTheInnAndAnswersTheMapIntoTheEndCard
     EXPECT_FLOAT_EQ(eng::Audio::shared().getBackgroundMusicVolume(), 0.0f) << "the slider's left end";
 }
 
+// At the night's actions the menu's "タイトルへ" and its OK leave the play scene for a new title.
+TEST_F(NightMapDemo, PlayerLeavesTheNightByTheMenuForTheTitle) {
+    std::vector<std::string> script = {"wait 1", kContinueButton, "wait 8"};
+    add(script, {kNext, "wait 3"}, 6);
+    add(script, {kMenu, "wait 1", "tap 188 448", "wait 1", "tap 1162 268", "wait 3"});
+    const std::vector<Json> trace = run(script);
+
+    // Title, intermediate, the night, the empty scene of the end-game OK, the title under 2.0 s.
+    std::vector<std::pair<std::string, double>> scenes;
+    for (const Json& e : trace)
+        if (e.value("ev", "") == "scene") scenes.emplace_back(e.value("class", ""), e.value("seconds", 0.0));
+    ASSERT_EQ(scenes.size(), 5u);
+    EXPECT_EQ(scenes[2].first, "MultiLayerScene");
+    EXPECT_EQ(scenes[4], std::make_pair(std::string("Scene"), 2.0));
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const Json& e) {
+        return e.value("ev", "") == "music" && e.value("op", "") == "playMusic" &&
+               e.value("file", "") == "BGM_Title.mp3" && e.value("t", 0.0) > 10;
+    })) << "the title again, with its music";
+}
+
 // The packaged map data names only rooms the sheet has, and the name list covers the sheet.
 TEST_F(NightMapDemo, MapDataNamesOnlyRoomsOfTheSheet) {
     auto& files = eng::FileUtils::shared();
