@@ -31,6 +31,10 @@ struct SdlPlatform::Impl {
     // spinning); the due times run on a fixed schedule, so that the rate holds on average.
     bool paced = false;  // offscreen only; a window always is
     std::chrono::steady_clock::time_point due;
+    // Frames handed to drawFrame, and the real time from the first to the last (for the closing
+    // line of the log).
+    uint64_t framesShown = 0;
+    std::chrono::steady_clock::time_point firstShown, lastShown;
     uint64_t lastFrame = 0;
     uint64_t lastDraw = 0;
     double fps = 0;
@@ -150,6 +154,16 @@ SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {
 
 SdlPlatform::~SdlPlatform() {
     --g_openSurfaces;
+    if (_impl->framesShown > 1) {
+        const double seconds = std::chrono::duration<double>(_impl->lastShown - _impl->firstShown).count();
+        const GlRenderer& r = _impl->renderer;
+        log("video: %llu frames in %.1f s of real time (%.1f a second), %llu drawn, %llu unchanged and not "
+            "drawn",
+            static_cast<unsigned long long>(_impl->framesShown), seconds,
+            seconds > 0 ? double(_impl->framesShown - 1) / seconds : 0.0,
+            static_cast<unsigned long long>(r.getPresentedFrames()),
+            static_cast<unsigned long long>(r.getSkippedFrames()));
+    }
     // Captures still waiting are answered: never as written.
     for (auto& c : _impl->captures)
         Director::shared().postToMainThread([done = std::move(c.done), path = c.path] {
@@ -380,6 +394,8 @@ double SdlPlatform::frameDelta(double interval) {
 
 void SdlPlatform::drawFrame() {
     Impl& m = *_impl;
+    m.lastShown = std::chrono::steady_clock::now();
+    if (m.framesShown++ == 0) m.firstShown = m.lastShown;
     m.serveCaptures();
 
     double dt = Director::shared().getAnimationInterval();
