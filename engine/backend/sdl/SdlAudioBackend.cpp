@@ -1,17 +1,71 @@
 #include "engine/backend/sdl/SdlAudioBackend.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_loadso.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/Log.h"
 
+#ifndef ZEFINA_SDL_MIXER_LIBRARY
+#define ZEFINA_SDL_MIXER_LIBRARY "libSDL2_mixer-2.0.so.0"
+#endif
+
 namespace eng {
 namespace {
+
+// SDL_mixer and the decoders it pulls in (a dozen libraries) are needed only where sound is heard,
+// in a window: they are loaded when the first sound backend is made, not at the program's start.
+#define ZEFINA_MIXER_FUNCTIONS(X)                                                                          \
+    X(Mix_AllocateChannels)                                                                                \
+    X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init)    \
+        X(Mix_LoadMUSType_RW) X(Mix_LoadWAV) X(Mix_OpenAudio) X(Mix_Pause) X(Mix_PauseMusic) X(Mix_Paused) \
+            X(Mix_PausedMusic) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_Playing) X(Mix_PlayingMusic)      \
+                X(Mix_Quit) X(Mix_Resume) X(Mix_ResumeMusic) X(Mix_SetPanning) X(Mix_Volume)               \
+                    X(Mix_VolumeMusic)
+
+struct Mixer {
+#define ZEFINA_MIXER_POINTER(name) decltype(&::name) name = nullptr;
+    ZEFINA_MIXER_FUNCTIONS(ZEFINA_MIXER_POINTER)
+#undef ZEFINA_MIXER_POINTER
+};
+
+Mixer g_mixer;
+
+const Mixer& mixer() {
+    return g_mixer;
+}
+
+// Loads the library once; false, with the reason, when it or one of its functions is missing.
+bool loadMixer(std::string& error) {
+    static void* library = nullptr;
+    if (library) return true;
+    void* lib = SDL_LoadObject(ZEFINA_SDL_MIXER_LIBRARY);
+    if (!lib) {
+        error = std::string("SDL_mixer: ") + SDL_GetError();
+        return false;
+    }
+    Mixer m;
+    bool complete = true;
+#define ZEFINA_MIXER_LOAD(name)                                                 \
+    m.name = reinterpret_cast<decltype(&::name)>(SDL_LoadFunction(lib, #name)); \
+    complete = complete && m.name;
+    ZEFINA_MIXER_FUNCTIONS(ZEFINA_MIXER_LOAD)
+#undef ZEFINA_MIXER_LOAD
+    if (!complete) {
+        error = std::string("SDL_mixer: ") + SDL_GetError();
+        SDL_UnloadObject(lib);
+        return false;
+    }
+    g_mixer = m;
+    library = lib;  // kept for the rest of the process
+    return true;
+}
 
 constexpr int kChannels = 32;
 
@@ -39,7 +93,7 @@ struct SdlAudioBackend::Impl {
     int channelOf(unsigned id) const {
         if (id == 0) return -1;
         for (int c = 0; c < kChannels; ++c)
-            if (channels[size_t(c)].id == id && Mix_Playing(c)) return c;
+            if (channels[size_t(c)].id == id && mixer().Mix_Playing(c)) return c;
         return -1;
     }
 
@@ -48,7 +102,7 @@ struct SdlAudioBackend::Impl {
         // The kind is told by the bytes, not the name: packaged music named ".mp3" may be Ogg
         // Vorbis (the effects' loader looks at the bytes too).
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        Mix_Music* m = rw ? Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
+        Mix_Music* m = rw ? mixer().Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
         if (!m) {
             log("audio: cannot decode music \"%s\": %s", path.c_str(), Mix_GetError());
             return nullptr;
@@ -59,7 +113,7 @@ struct SdlAudioBackend::Impl {
 
     Mix_Chunk* loadChunk(const std::string& path) {
         if (auto it = chunks.find(path); it != chunks.end()) return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* c = mixer().Mix_LoadWAV(path.c_str());
         if (!c) {
             log("audio: cannot decode effect \"%s\": %s", path.c_str(), Mix_GetError());
             return nullptr;
@@ -72,34 +126,35 @@ struct SdlAudioBackend::Impl {
 SdlAudioBackend::SdlAudioBackend() : _impl(std::make_unique<Impl>()) {}
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create(std::string& error) {
+    if (!loadMixer(error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;
     }
-    int formats = Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    int formats = mixer().Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if ((formats & (MIX_INIT_MP3 | MIX_INIT_OGG)) != (MIX_INIT_MP3 | MIX_INIT_OGG))
         log("audio: the mixer lacks %s%s support", formats & MIX_INIT_MP3 ? "" : "MP3 ",
             formats & MIX_INIT_OGG ? "" : "OGG");
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mixer().Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         error = std::string("no audio device: ") + Mix_GetError();
-        Mix_Quit();
+        mixer().Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    mixer().Mix_AllocateChannels(kChannels);
     std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
-    Mix_VolumeMusic(MIX_MAX_VOLUME);
-    Mix_Volume(-1, MIX_MAX_VOLUME);
+    mixer().Mix_VolumeMusic(MIX_MAX_VOLUME);
+    mixer().Mix_Volume(-1, MIX_MAX_VOLUME);
     return b;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
-    for (auto& [path, m] : _impl->music) Mix_FreeMusic(m);
-    for (auto& [path, c] : _impl->chunks) Mix_FreeChunk(c);
-    Mix_CloseAudio();
-    Mix_Quit();
+    mixer().Mix_HaltMusic();
+    mixer().Mix_HaltChannel(-1);
+    for (auto& [path, m] : _impl->music) mixer().Mix_FreeMusic(m);
+    for (auto& [path, c] : _impl->chunks) mixer().Mix_FreeChunk(c);
+    mixer().Mix_CloseAudio();
+    mixer().Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -108,40 +163,40 @@ void SdlAudioBackend::preloadMusic(const std::string&, const std::string& path) 
 }
 
 void SdlAudioBackend::playMusic(const std::string&, const std::string& path, bool loop) {
-    Mix_HaltMusic();
+    mixer().Mix_HaltMusic();
     Mix_Music* m = _impl->loadMusic(path);
     _impl->current = m;
     _impl->currentPath = path;
-    if (m && Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+    if (m && mixer().Mix_PlayMusic(m, loop ? -1 : 1) != 0)
         log("audio: cannot play \"%s\": %s", path.c_str(), Mix_GetError());
-    Mix_VolumeMusic(mixVolume(_impl->musicVolume));
+    mixer().Mix_VolumeMusic(mixVolume(_impl->musicVolume));
 }
 
 void SdlAudioBackend::stopMusic(bool releaseData) {
-    Mix_HaltMusic();
+    mixer().Mix_HaltMusic();
     if (releaseData && _impl->current) {
         _impl->music.erase(_impl->currentPath);
-        Mix_FreeMusic(_impl->current);
+        mixer().Mix_FreeMusic(_impl->current);
         _impl->current = nullptr;
         _impl->currentPath.clear();
     }
 }
 
 void SdlAudioBackend::pauseMusic() {
-    if (Mix_PlayingMusic()) Mix_PauseMusic();
+    if (mixer().Mix_PlayingMusic()) mixer().Mix_PauseMusic();
 }
 
 void SdlAudioBackend::resumeMusic() {
-    if (Mix_PausedMusic()) Mix_ResumeMusic();
+    if (mixer().Mix_PausedMusic()) mixer().Mix_ResumeMusic();
 }
 
 bool SdlAudioBackend::isMusicPlaying() const {
-    return Mix_PlayingMusic() && !Mix_PausedMusic();
+    return mixer().Mix_PlayingMusic() && !mixer().Mix_PausedMusic();
 }
 
 void SdlAudioBackend::setMusicVolume(float volume) {
     _impl->musicVolume = volume;
-    Mix_VolumeMusic(mixVolume(volume));
+    mixer().Mix_VolumeMusic(mixVolume(volume));
 }
 
 void SdlAudioBackend::preloadEffect(const std::string&, const std::string& path) {
@@ -156,7 +211,7 @@ bool SdlAudioBackend::playEffect(unsigned id, const std::string& name, const std
     }
     Mix_Chunk* chunk = _impl->loadChunk(path);
     if (!chunk) return false;
-    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int ch = mixer().Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) {
         log("audio: no free channel for \"%s\"", name.c_str());
         return false;
@@ -165,27 +220,27 @@ bool SdlAudioBackend::playEffect(unsigned id, const std::string& name, const std
     c.id = id;
     c.gain = std::max(0.f, gain);
     c.chunk = chunk;
-    Mix_Volume(ch, mixVolume(_impl->effectsVolume * c.gain));
+    mixer().Mix_Volume(ch, mixVolume(_impl->effectsVolume * c.gain));
     float p = std::clamp(pan, -1.f, 1.f);
     auto left = static_cast<Uint8>(std::lround(255 * std::min(1.f, 1 - p)));
     auto right = static_cast<Uint8>(std::lround(255 * std::min(1.f, 1 + p)));
-    Mix_SetPanning(ch, left, right);
+    mixer().Mix_SetPanning(ch, left, right);
     return true;
 }
 
 void SdlAudioBackend::stopEffect(unsigned id) {
     int ch = _impl->channelOf(id);
-    if (ch >= 0) Mix_HaltChannel(ch);
+    if (ch >= 0) mixer().Mix_HaltChannel(ch);
 }
 
 void SdlAudioBackend::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    mixer().Mix_HaltChannel(-1);
 }
 void SdlAudioBackend::pauseAllEffects() {
-    Mix_Pause(-1);
+    mixer().Mix_Pause(-1);
 }
 void SdlAudioBackend::resumeAllEffects() {
-    Mix_Resume(-1);
+    mixer().Mix_Resume(-1);
 }
 
 void SdlAudioBackend::unloadEffect(const std::string&, const std::string& path) {
@@ -194,32 +249,32 @@ void SdlAudioBackend::unloadEffect(const std::string&, const std::string& path) 
     for (int ch = 0; ch < kChannels; ++ch) {
         auto& c = _impl->channels[size_t(ch)];
         if (c.chunk == it->second) {
-            Mix_HaltChannel(ch);
+            mixer().Mix_HaltChannel(ch);
             c = {};
         }
     }
-    Mix_FreeChunk(it->second);
+    mixer().Mix_FreeChunk(it->second);
     _impl->chunks.erase(it);
 }
 
 bool SdlAudioBackend::isEffectPlaying(unsigned id) const {
     int ch = _impl->channelOf(id);
-    return ch >= 0 && !Mix_Paused(ch);
+    return ch >= 0 && !mixer().Mix_Paused(ch);
 }
 
 void SdlAudioBackend::setEffectsVolume(float volume) {
     _impl->effectsVolume = volume;
     for (int ch = 0; ch < kChannels; ++ch)
-        Mix_Volume(ch, mixVolume(volume * _impl->channels[size_t(ch)].gain));
+        mixer().Mix_Volume(ch, mixVolume(volume * _impl->channels[size_t(ch)].gain));
 }
 
 float SdlAudioBackend::getMixerMusicVolume() const {
-    return float(Mix_VolumeMusic(-1)) / MIX_MAX_VOLUME;
+    return float(mixer().Mix_VolumeMusic(-1)) / MIX_MAX_VOLUME;
 }
 
 float SdlAudioBackend::getMixerEffectVolume(unsigned id) const {
     int ch = _impl->channelOf(id);
-    return ch < 0 ? 0.f : float(Mix_Volume(ch, -1)) / MIX_MAX_VOLUME;
+    return ch < 0 ? 0.f : float(mixer().Mix_Volume(ch, -1)) / MIX_MAX_VOLUME;
 }
 
 }  // namespace eng
