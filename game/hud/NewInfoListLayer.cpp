@@ -17,6 +17,7 @@
 #include "game/hud/ScrollMenuView.h"
 #include "game/screenplay/TextEngine.h"
 #include "game/stage/CourtScene.h"
+#include "game/stage/ItemCard.h"
 #include "game/stage/MultiLayerScene.h"
 #include "game/state/ColorManager.h"
 #include "game/state/DataManager.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr const char* kMinchoMedium = "FONTS/AozoraMinchoMedium.ttf";
-constexpr const char* kMinchoRegular = "FONTS/AozoraMinchoRegular.ttf";
 constexpr const char* kCaptionFont = "FONTS/GenShinGothic-P-Medium.ttf";
 constexpr const char* kHeavyFont = "FONTS/GenShinGothic-P-Heavy.ttf";
 
@@ -64,41 +63,12 @@ bool isListType(int type) {
     return type >= 0 && type < NewInfoListLayer::kListCount;
 }
 
-// A box of the detail panel: size and centre in the window, and its colour as the reverse colour
-// (shade < 0) or the default colour `shade` palette steps on.
-struct PanelBox {
+// The detail panel is the item card, with a bar on its left.
+struct PanelBar {
     float width, height, x, y;
     int shade;
-    bool opaque;
-    const char* name;
 };
-constexpr PanelBox kPanelBoxes[] = {
-    {349, 208, 465.5f, 600, -1, false, NewInfoListLayer::kPictureBoxName},  // picture
-    {349, 104, 814.5f, 652, 1, false, ""},                                  // reading and name
-    {349, 104, 814.5f, 548, 2, false, ""},                                  // age and job
-    {188, 208, 385, 392, 3, false, ""},                                     // status
-    {510, 208, 734, 392, 4, false, ""},                                     // description
-    {16, 412, 283, 498, 2, true, ""},                                       // side bar
-};
-constexpr float kPictureX = 465.5f, kPictureY = 600;
-
-// A text of the panel: node name, entry key, font, text box and centre.
-struct PanelLabel {
-    const char* name;
-    const char* key;
-    const char* font;
-    float fontSize;
-    float width, height, x, y;
-    eng::TextVAlignment vAlign;
-};
-constexpr PanelLabel kPanelLabels[] = {
-    {"lblFuri", "Furigana", kMinchoMedium, 24, 317, 52, 814.5f, 678, eng::TextVAlignment::CENTER},
-    {"lblName", "Name", kMinchoMedium, 32, 317, 52, 814.5f, 639, eng::TextVAlignment::CENTER},
-    {"lblAge", "Age", kMinchoRegular, 24, 317, 52, 814.5f, 574, eng::TextVAlignment::CENTER},
-    {"lblJob", "Job", kMinchoRegular, 24, 317, 52, 814.5f, 522, eng::TextVAlignment::CENTER},
-    {"lblSitu", "Status", kMinchoRegular, 32, 156, 176, 385, 392, eng::TextVAlignment::TOP},
-    {"lblDesc", "Description", kMinchoRegular, 32, 478, 176, 734, 392, eng::TextVAlignment::TOP},
-};
+constexpr PanelBar kSideBar = {16, 412, 283, 498, 2};
 
 // The strip: its background, the bar below it, and the thumbnails in it.
 constexpr float kStripX = 640, kStripY = 226;
@@ -267,26 +237,14 @@ void NewInfoListLayer::setupListLayers() {
 void NewInfoListLayer::prepareBG(int type) {
     eng::Layer* layer = getTargetLayer(type);
     if (!layer) return;
-    UtilityManager* utility = UtilityManager::getInstance();
     const int d = getDefaultColorByListType(type);
     const int r = getReverseColorByListType(type);
-    for (const PanelBox& part : kPanelBoxes) {
-        eng::RefPtr<eng::Sprite> box = utility->createColoredSprite(eng::Rect(0, 0, part.width, part.height),
-                                                                    part.shade < 0 ? r : d + part.shade);
-        if (!part.opaque) box->setOpacity(kPanelOpacity);
-        box->setPosition(part.x, part.y);
-        if (*part.name) box->setName(part.name);
-        layer->addChild(box);
-    }
-    for (const PanelLabel& part : kPanelLabels) {
-        eng::RefPtr<eng::Label> label =
-            eng::Label::createWithTTF("", part.font, part.fontSize, eng::Size(part.width, part.height),
-                                      eng::TextHAlignment::LEFT, part.vAlign);
-        label->setLineBreakWithoutSpace(true);
-        label->setPosition(part.x, part.y);
-        label->setName(part.name);
-        layer->addChild(label);
-    }
+    ItemCard::addBoxes(layer, d, r, kPanelOpacity);
+    eng::RefPtr<eng::Sprite> bar = UtilityManager::getInstance()->createColoredSprite(
+        eng::Rect(0, 0, kSideBar.width, kSideBar.height), d + kSideBar.shade);
+    bar->setPosition(kSideBar.x, kSideBar.y);
+    layer->addChild(bar);
+    ItemCard::addTexts(layer, [](const char*) { return std::string(); });
 }
 
 void NewInfoListLayer::prepareScrollView2(int type) {
@@ -475,16 +433,11 @@ void NewInfoListLayer::updateContentView2(int type, const std::string& key) {
     const eng::ValueMap entry = found ? found->asValueMap() : eng::ValueMap();
     layer->removeChildByName(kPanelPictureName, true);
     if (eng::RefPtr<eng::Sprite> picture = loadPicture(entryText(entry, "Image"), "the picture of " + key)) {
-        const bool portrait = type == kPeopleList && key.find(kDeadMarker) == std::string::npos;
-        const float w = portrait ? kPortraitSide : kWideWidth;
-        const float h = portrait ? kPortraitSide : kWideHeight;
-        const eng::Size size = picture->getContentSize();
-        picture->setScale(w / size.width, h / size.height);
-        picture->setPosition(kPictureX, kPictureY);
+        ItemCard::fitPicture(picture, type == kPeopleList && key.find(kDeadMarker) == std::string::npos);
         picture->setName(kPanelPictureName);
         layer->addChild(picture);
     }
-    for (const PanelLabel& part : kPanelLabels)
+    for (const ItemCard::Text& part : ItemCard::texts())
         if (auto* label = layer->getChildByName<eng::Label>(part.name))
             label->setString(entryText(entry, part.key));
 }
@@ -493,7 +446,7 @@ void NewInfoListLayer::resetContentView(int type) {
     eng::Layer* layer = getTargetLayer(type);
     if (!layer) return;
     layer->removeChildByName(kPanelPictureName, true);
-    for (const PanelLabel& part : kPanelLabels)
+    for (const ItemCard::Text& part : ItemCard::texts())
         if (auto* label = layer->getChildByName<eng::Label>(part.name)) label->setString("");
     if (eng::Node* strip = layer->getChildByName(kStripName))
         if (eng::Node* selection =

@@ -38,7 +38,6 @@ class NewInfoListLayer : public ModalLayer {
     static constexpr int kThumbnailsPerPage = 6;
 
     // Node names.
-    static constexpr const char* kPictureBoxName = "bgImage";
     static constexpr const char* kPanelPictureName = "sp";
     static constexpr const char* kStripName = "scrView";
     static constexpr const char* kSelectionName = "selSq";
@@ -62,10 +61,6 @@ class NewInfoListLayer : public ModalLayer {
     static constexpr float kStripWidth = 698;
     static constexpr float kStripHeight = 128;
     static constexpr float kThumbnailStep = 112;
-    // The picture of the panel: a living person's portrait is square, everything else 16:9.
-    static constexpr float kPortraitSide = 208;
-    static constexpr float kWideWidth = 320;
-    static constexpr float kWideHeight = 180;
     // The large picture overlay shows the picture at this scale.
     static constexpr float kDetailScale = 0.9f;
     // "使う" blinks this long before the verdict.
