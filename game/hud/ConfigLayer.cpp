@@ -15,6 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/TileShuffle.h"
+#include "game/hud/HudWidgets.h"
 #include "game/hud/MapLayer.h"
 #include "game/screenplay/TextEngine.h"
 #include "game/screens/TitleSceneLayer2.h"
@@ -89,13 +90,10 @@ const ShareRow kShareRows[] = {
     {"lblReview", "レビュー", eng::Color3B(), true, &ConfigLayer::onShareReview},
 };
 
-eng::Color4B palette(int index) {
-    return ColorManager::getInstance()->getColor(index);
-}
-
-void playEffect(const char* file) {
-    eng::Audio::shared().playEffect(file);
-}
+using hud_widgets::makeButton;
+using hud_widgets::makeCaption;
+using hud_widgets::menuAtOrigin;
+using hud_widgets::playSound;
 
 // A volume as the slider's whole percent. The volume is truncated, but a volume the slider set
 // itself (33 / 100 stored as a float) must read back as the same percent, not one lower.
@@ -107,12 +105,6 @@ eng::RefPtr<eng::Label> whiteLabel(const std::string& text, const char* font, fl
     auto label = eng::Label::createWithTTF(text, font, size);
     label->setTextColor(eng::Color4B::WHITE);
     return label;
-}
-
-eng::RefPtr<eng::Menu> menuAtOrigin() {
-    auto menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    return menu;
 }
 
 // The empty scene the end-game "OK" changes to: it carries nothing of the play and calls on as
@@ -178,15 +170,13 @@ void ConfigLayer::setup() {
     for (size_t i = 0; i < captions.size(); ++i) {
         const int index = static_cast<int>(i);
         if (index == kMapWindow && !mapUnlocked) continue;
-        auto button = utility->createCombinationColoredMenuItem(
-            eng::Rect(0, 0, kLeftButtonWidth, kLeftButtonHeight), lgp_purple_4, lgp_purple_5);
-        button->setCallback([this, index](eng::Ref*) { onMenuButton(index); });
+        auto button = makeButton(kLeftButtonWidth, kLeftButtonHeight, lgp_purple_4, lgp_purple_5,
+                                 [this, index](eng::Ref*) { onMenuButton(index); });
         button->setPosition(kLeftPanelCentre.x, win.height - kPanelTopMargin - kLeftButtonGap -
                                                     kLeftButtonHeight / 2 -
                                                     index * (kLeftButtonHeight + kLeftButtonGap));
         menu->addChild(button.get());
-        auto caption = whiteLabel(captions[i], kCaptionFont, kLeftCaptionSize);
-        caption->enableGlow(palette(lgp_lightgreen_4));
+        auto caption = makeCaption(captions[i], kLeftCaptionSize, lgp_lightgreen_4, kCaptionFont);
         caption->setPosition(button->getPosition());
         addChild(caption.get(), 0);
     }
@@ -208,7 +198,7 @@ std::vector<std::string> ConfigLayer::getBtnNameVec() const {
 }
 
 void ConfigLayer::onMenuButton(int index) {
-    playEffect(kSelectSound);
+    playSound(kSelectSound);
     if (!_grid) return;
     auto shuffle = eng::TileShuffle::create(kShuffleSeconds, {kShuffleTiles, kShuffleTiles}, kShuffleSeed);
     auto back = shuffle->reversed();
@@ -280,22 +270,22 @@ void ConfigLayer::shareMenu() {
 }
 
 void ConfigLayer::onShareTwitter() {
-    playEffect(kShareSound);
+    playSound(kShareSound);
     Wrapper::twitter();
 }
 
 void ConfigLayer::onShareFacebook() {
-    playEffect(kShareSound);
+    playSound(kShareSound);
     Wrapper::facebook();
 }
 
 void ConfigLayer::onShareLine() {
-    playEffect(kShareSound);
+    playSound(kShareSound);
     Wrapper::line();
 }
 
 void ConfigLayer::onShareReview() {
-    playEffect(kShareSound);
+    playSound(kShareSound);
     Wrapper::review();
 }
 
@@ -357,15 +347,13 @@ void ConfigLayer::soundMenu() {
     _sliderSound = sliderSound.get();
 
     auto menu = menuAtOrigin();
-    auto reset = utility->createCombinationColoredMenuItem(
-        eng::Rect(0, 0, kCornerButtonWidth, kCornerButtonHeight), rg_red_3, rg_red_5);
-    reset->setCallback([this](eng::Ref*) { onResetVolumes(); });
+    auto reset = makeButton(kCornerButtonWidth, kCornerButtonHeight, rg_red_3, rg_red_5,
+                            [this](eng::Ref*) { onResetVolumes(); });
     reset->setPosition(cx + windowSize.width / 2 - kPanelInset - kCornerButtonWidth / 2,
                        cy - windowSize.height / 2 + kPanelInset + kCornerButtonHeight / 2);
     menu->addChild(reset.get());
     addWindowChild(menu.get(), "menuInit");
-    auto caption = whiteLabel("初期化", kCaptionFont, kWindowCaptionSize);
-    caption->enableGlow(palette(rg_green_3));
+    auto caption = makeCaption("初期化", kWindowCaptionSize, rg_green_3, kCaptionFont);
     caption->setPosition(reset->getPosition());
     addWindowChild(caption.get(), "lblInit");
 }
@@ -385,7 +373,7 @@ void ConfigLayer::onResetVolumes() {
     if (_sliderSound) _sliderSound->setPercent(kResetPercent);
     eng::Audio::shared().setBackgroundMusicVolume(kResetVolume);
     eng::Audio::shared().setEffectsVolume(kResetVolume);
-    playEffect(kDecideSound);
+    playSound(kDecideSound);
 }
 
 // --- end-game window ---
@@ -405,15 +393,13 @@ void ConfigLayer::titleMenu() {
     addWindowChild(sentence.get(), "lblSentence");
 
     auto menu = menuAtOrigin();
-    auto ok = utility->createCombinationColoredMenuItem(
-        eng::Rect(0, 0, kCornerButtonWidth, kCornerButtonHeight), rg_red_3, rg_red_5);
-    ok->setCallback([this](eng::Ref*) { onEndGameOk(); });
+    auto ok = makeButton(kCornerButtonWidth, kCornerButtonHeight, rg_red_3, rg_red_5,
+                         [this](eng::Ref*) { onEndGameOk(); });
     ok->setPosition(cx + windowSize.width / 2 - kPanelInset - kCornerButtonWidth / 2,
                     cy - windowSize.height / 2 + kPanelInset + kCornerButtonHeight / 2);
     menu->addChild(ok.get());
     addWindowChild(menu.get(), "menuTitle");
-    auto caption = whiteLabel("OK", kCaptionFont, kWindowCaptionSize);
-    caption->enableGlow(palette(rg_green_3));
+    auto caption = makeCaption("OK", kWindowCaptionSize, rg_green_3, kCaptionFont);
     caption->setPosition(ok->getPosition());
     addWindowChild(caption.get(), "lblEnd");
 }
@@ -421,7 +407,7 @@ void ConfigLayer::titleMenu() {
 void ConfigLayer::onEndGameOk() {
     if (_endGameChosen) return;
     _endGameChosen = true;
-    playEffect(kDecideSound);
+    playSound(kDecideSound);
     eng::Audio::shared().stopBackgroundMusic(false);
     TextEngine::getInstance()->resetTextEngine();
     // The menu is not closed first: it leaves with the play scene.

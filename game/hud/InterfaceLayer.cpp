@@ -10,6 +10,7 @@
 #include "engine/widgets/Menu.h"
 #include "game/hud/BackLogLayer.h"
 #include "game/hud/ConfigLayer.h"
+#include "game/hud/HudWidgets.h"
 #include "game/hud/InvestigationLayer.h"
 #include "game/hud/MapLayer.h"
 #include "game/hud/NewInfoListLayer.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr const char* kMessageFont = "FONTS/AozoraMinchoRegular.ttf";
 constexpr const char* kNameFont = "FONTS/AozoraMinchoMedium.ttf";
 constexpr const char* kArrowFont = "FONTS/GenShinGothic-Monospace-Heavy.ttf";
-constexpr const char* kCaptionFont = "FONTS/GenShinGothic-P-Medium.ttf";
 
 constexpr const char* kNextSound = "SE_BTN_Message2.mp3";
 constexpr const char* kMenuOpenSound = "SE_BTN_Menu_Open.mp3";
@@ -86,38 +86,10 @@ eng::Size winSize() {
     return eng::Director::shared().getWinSize();
 }
 
-eng::Color4B palette(int index) {
-    return ColorManager::getInstance()->getColor(index);
-}
-
-void playSound(const char* file) {
-    eng::Audio::shared().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
-// A white caption over a button, with a glow of a palette colour.
-eng::RefPtr<eng::Label> makeCaption(const std::string& text, float size, int glowColor,
-                                    const char* font = kCaptionFont) {
-    auto label = eng::Label::createWithTTF(text, font, size);
-    label->setTextColor(eng::Color4B::WHITE);
-    label->enableGlow(palette(glowColor));
-    return label;
-}
-
-// A button of the given size and palette faces, with its tap.
-eng::RefPtr<eng::MenuItemSprite> makeButton(float w, float h, int normal, int pressed,
-                                            eng::MenuItem::Callback tap) {
-    auto button = UtilityManager::getInstance()->createCombinationColoredMenuItem(eng::Rect(0, 0, w, h),
-                                                                                  normal, pressed);
-    if (button) button->setCallback(std::move(tap));
-    return button;
-}
-
-// A menu at the origin, so that item positions are screen positions.
-eng::RefPtr<eng::Menu> menuAtOrigin(std::initializer_list<eng::MenuItem*> items) {
-    auto menu = eng::Menu::create(items);
-    menu->setPosition(0, 0);
-    return menu;
-}
+using hud_widgets::makeButton;
+using hud_widgets::makeCaption;
+using hud_widgets::menuAtOrigin;
+using hud_widgets::playSound;
 
 }  // namespace
 

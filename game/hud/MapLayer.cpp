@@ -12,6 +12,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/MenuItemSprite.h"
+#include "game/hud/HudWidgets.h"
 #include "game/hud/InterfaceLayer.h"
 #include "game/screenplay/ScreenplayLines.h"
 #include "game/screenplay/TextEngine.h"
@@ -86,9 +87,9 @@ const ToggleRow kToggles[] = {
 const eng::Color4B kEnterableLabel(255, 255, 0, 255);
 const eng::Color4B kClosedLabel(166, 166, 166, 255);
 
-eng::Color4B palette(int index) {
-    return ColorManager::getInstance()->getColor(index);
-}
+using hud_widgets::makeButton;
+using hud_widgets::makeCaption;
+using hud_widgets::menuAtOrigin;
 
 bool isLayerFrame(const std::string& frame) {
     return frame == kBackgroundFrame || frame == kCorridorFrame || frame == MapLayer::kWindowsFrame ||
@@ -173,8 +174,7 @@ void MapLayer::buildPicture(Variant variant) {
 
     eng::Menu* placeMenu = nullptr;
     if (!isPresentation) {
-        auto menu = eng::Menu::create();
-        menu->setPosition(0, 0);
+        auto menu = menuAtOrigin();
         addChild(menu.get(), kPlaceMenuZ, "menuPlace");
         placeMenu = menu.get();
     }
@@ -245,11 +245,7 @@ void MapLayer::buildPicture(Variant variant) {
     setWindowsAndDoors();
     if (isMove) {
         setupCloseBtn();
-        // The close button's menu is the one the frame has just added above everything else.
-        for (const auto& child : getChildren())
-            if (auto* menu = dynamic_cast<eng::Menu*>(child.get());
-                menu && menu->getLocalZOrder() == kCloseBtnZ)
-                _closeBtnMenu = menu;
+        _closeBtnMenu = getCloseMenu();
     }
 }
 
@@ -272,9 +268,7 @@ void MapLayer::addFaceMarker() {
 
 void MapLayer::setTitleLabel() {
     const eng::Size win = eng::Director::shared().getWinSize();
-    auto title = eng::Label::createWithTTF(kTitle, kTitleFont, kTitleFontSize);
-    title->setTextColor(eng::Color4B::WHITE);
-    title->enableGlow(palette(lgp_purple_1));
+    auto title = makeCaption(kTitle, kTitleFontSize, lgp_purple_1, kTitleFont);
     const float y = win.height - title->getContentSize().height / 2;
     title->setPosition(win.width / 2, y);
     addChild(title.get(), kLabelZ);
@@ -294,21 +288,16 @@ void MapLayer::setTitleLabel() {
 }
 
 void MapLayer::setWindowsAndDoors() {
-    auto menu = eng::Menu::create();
-    menu->setPosition(0, 0);
+    auto menu = menuAtOrigin();
     addChild(menu.get(), kLabelZ, "menuUtil");
-    UtilityManager* utility = UtilityManager::getInstance();
     float y = kToggleBottom + kToggleHeight / 2;
     for (const ToggleRow& row : kToggles) {
-        auto button = utility->createCombinationColoredMenuItem(eng::Rect(0, 0, kToggleWidth, kToggleHeight),
-                                                                row.normal, row.pressed);
         const char* frame = row.frame;
-        button->setCallback([this, frame](eng::Ref*) { toggleChild(frame); });
+        auto button = makeButton(kToggleWidth, kToggleHeight, row.normal, row.pressed,
+                                 [this, frame](eng::Ref*) { toggleChild(frame); });
         button->setPosition(kToggleWidth / 2 + kToggleMargin, y);
         menu->addChild(button.get());
-        auto caption = eng::Label::createWithTTF(row.caption, kToggleFont, kToggleFontSize);
-        caption->setTextColor(eng::Color4B::WHITE);
-        caption->enableGlow(palette(row.glow));
+        auto caption = makeCaption(row.caption, kToggleFontSize, row.glow, kToggleFont);
         caption->setPosition(button->getPosition());
         addChild(caption.get(), kLabelZ);
         y += kToggleHeight + kToggleMargin;

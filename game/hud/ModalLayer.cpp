@@ -4,8 +4,8 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/widgets/Menu.h"
+#include "game/hud/HudWidgets.h"
 #include "game/state/ColorManager.h"
-#include "game/state/UtilityManager.h"
 
 namespace {
 
@@ -32,15 +32,13 @@ bool ModalLayer::init() {
 }
 
 void ModalLayer::setupCloseBtn() {
-    const eng::Rect rect(0, 0, kCloseBtnSize, kCloseBtnSize);
-    auto button =
-        UtilityManager::getInstance()->createCombinationColoredMenuItem(rect, lgp_purple_4, lgp_purple_5);
+    auto button = hud_widgets::makeButton(kCloseBtnSize, kCloseBtnSize, lgp_purple_4, lgp_purple_5,
+                                          [this](eng::Ref*) { callToDelegate(); });
     if (!button) return;
-    button->setCallback([this](eng::Ref*) { callToDelegate(); });
     button->setPosition(kCloseBtnCentre, kCloseBtnCentre);
-    auto menu = eng::Menu::create({button.get()});
-    menu->setPosition(0, 0);
+    auto menu = hud_widgets::menuAtOrigin({button.get()});
     addChild(menu.get(), kCloseBtnZ);
+    _closeMenu = menu.get();
 
     auto caption = eng::Label::createWithTTF("閉じる", kCaptionFont, kCaptionSize);
     caption->enableGlow(ColorManager::getInstance()->getColor(lgp_lightgreen_4));

@@ -3,6 +3,7 @@
 #include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Layer.h"
+#include "engine/widgets/Menu.h"
 #include "game/hud/ModalLayerDelegate.h"
 
 // The frame of every pop-up window of the play scenes: a full-screen layer, positioned by its
@@ -25,6 +26,8 @@ class ModalLayer : public eng::Layer {
     void removeDelegate() { _delegate = nullptr; }
 
     eng::TouchListener* getTouchListener() const { return _listener; }
+    // The menu of the "閉じる" button setupCloseBtn added; null before, or when it could not be built.
+    eng::Menu* getCloseMenu() const { return _closeMenu; }
 
     // Where the close button stands in the window (its centre) and its size.
     static constexpr float kCloseBtnSize = 128;
@@ -34,5 +37,6 @@ class ModalLayer : public eng::Layer {
 
   private:
     ModalLayerDelegate* _delegate = nullptr;
+    eng::Menu* _closeMenu = nullptr;
     eng::RefPtr<eng::TouchListener> _listener;
 };

@@ -13,6 +13,7 @@
 #include "engine/scene/Label.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItemSprite.h"
+#include "game/hud/HudWidgets.h"
 #include "game/hud/ScrollMenu.h"
 #include "game/hud/ScrollMenuView.h"
 #include "game/screenplay/TextEngine.h"
@@ -100,34 +101,15 @@ constexpr float kCloseSize = 128;
 constexpr float kCloseCaptionSize = 32;
 constexpr float kDetailCloseX = 1280 - 16 - 64, kDetailCloseY = 16 + 64;
 
-eng::Color4B palette(int index) {
-    return ColorManager::getInstance()->getColor(index);
-}
+using hud_widgets::makeButton;
+using hud_widgets::menuAtOrigin;
+using hud_widgets::playSound;
 
-void playSound(const char* file) {
-    eng::Audio::shared().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
-eng::RefPtr<eng::Label> makeCaption(const std::string& text, const char* font, float size, int glow) {
-    auto label = eng::Label::createWithTTF(text, font, size);
-    label->setTextColor(eng::Color4B::WHITE);
-    label->enableGlow(palette(glow));
+// The window's captions are centred line by line: the tabs' take two lines.
+eng::RefPtr<eng::Label> centredCaption(const std::string& text, const char* font, float size, int glow) {
+    auto label = hud_widgets::makeCaption(text, size, glow, font);
     label->setAlignment(eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
     return label;
-}
-
-eng::RefPtr<eng::MenuItemSprite> makeButton(float w, float h, int normal, int pressed,
-                                            eng::MenuItem::Callback tap) {
-    auto button = UtilityManager::getInstance()->createCombinationColoredMenuItem(eng::Rect(0, 0, w, h),
-                                                                                  normal, pressed);
-    if (button) button->setCallback(std::move(tap));
-    return button;
-}
-
-eng::RefPtr<eng::Menu> menuAtOrigin(const std::vector<eng::MenuItem*>& items) {
-    auto menu = eng::Menu::createWithArray(items);
-    menu->setPosition(0, 0);
-    return menu;
 }
 
 // A text of an entry; a missing key reads as empty text.
@@ -340,7 +322,7 @@ void NewInfoListLayer::setupSwitchButtons() {
     _buttonLayer->addChild(menuAtOrigin(items), 0, kTabMenuName);
     for (int type = 0; type < kListCount; ++type) {
         eng::RefPtr<eng::Label> caption =
-            makeCaption(kTabCaptions[type], kCaptionFont, kTabCaptionSize, kListColors[type].tabGlow);
+            centredCaption(kTabCaptions[type], kCaptionFont, kTabCaptionSize, kListColors[type].tabGlow);
         caption->setPosition(tabs[size_t(type)]->getPosition());
         _buttonLayer->addChild(caption);
     }
@@ -360,11 +342,11 @@ void NewInfoListLayer::setupSpecialButtons() {
     _buttonLayer->addChild(menuAtOrigin({detail.get(), use.get()}), 0, kSpecialMenuName);
 
     eng::RefPtr<eng::Label> detailCaption =
-        makeCaption("詳細", kHeavyFont, kSpecialCaptionSize, lgp_purple_3);
+        centredCaption("詳細", kHeavyFont, kSpecialCaptionSize, lgp_purple_3);
     detailCaption->setPosition(detail->getPosition());
     _buttonLayer->addChild(detailCaption, 0, kDetailCaptionName);
     eng::RefPtr<eng::Label> useCaption =
-        makeCaption("使う", kHeavyFont, kSpecialCaptionSize, lgp_lightgreen_3);
+        centredCaption("使う", kHeavyFont, kSpecialCaptionSize, lgp_lightgreen_3);
     useCaption->setPosition(use->getPosition());
     _buttonLayer->addChild(useCaption, 0, kUseCaptionName);
     enableDetailBtn(false);
@@ -377,7 +359,7 @@ void NewInfoListLayer::setupCloseBtn() {
     button->setPosition(kCloseBtnCentre, kCloseBtnCentre);
     addChild(menuAtOrigin({button.get()}), kOwnCloseBtnZ, kCloseMenuName);
     eng::RefPtr<eng::Label> caption =
-        makeCaption("閉じる", kCaptionFont, kCloseCaptionSize, lgp_lightgreen_4);
+        centredCaption("閉じる", kCaptionFont, kCloseCaptionSize, lgp_lightgreen_4);
     caption->setPosition(button->getPosition());
     addChild(caption, kOwnCloseBtnZ);
 }
@@ -499,7 +481,7 @@ void NewInfoListLayer::btnDetailCallback(eng::Ref* sender) {
     close->setOpacity(kPanelOpacity);
     close->setPosition(kDetailCloseX, kDetailCloseY);
     overlay->addChild(menuAtOrigin({close.get()}));
-    eng::RefPtr<eng::Label> caption = makeCaption("閉じる", kCaptionFont, kCloseCaptionSize, lgp_purple_3);
+    eng::RefPtr<eng::Label> caption = centredCaption("閉じる", kCaptionFont, kCloseCaptionSize, lgp_purple_3);
     caption->setPosition(close->getPosition());
     overlay->addChild(caption);
 }

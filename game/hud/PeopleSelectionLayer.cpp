@@ -7,6 +7,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/hud/HudWidgets.h"
 #include "game/hud/InterfaceLayer.h"
 #include "game/screenplay/TextEngine.h"
 #include "game/state/ColorManager.h"
@@ -91,8 +92,7 @@ void PeopleSelectionLayer::setup() {
 
     const eng::ValueMap people = eng::FileUtils::shared().getValueMapFromFile(kPeopleList);
 
-    auto menu = eng::Menu::create();
-    menu->setPosition(0, 0);
+    auto menu = hud_widgets::menuAtOrigin();
     addChild(menu.get(), 0, "menu");
     _menu = menu.get();
 
@@ -126,17 +126,6 @@ void PeopleSelectionLayer::setup() {
     }
 }
 
-void PeopleSelectionLayer::setupCloseBtn() {
-    ModalLayer::setupCloseBtn();
-    // The frame's close button is the menu it has just added.
-    const auto& children = getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (auto* menu = dynamic_cast<eng::Menu*>(it->get()); menu && menu != _menu) {
-            _closeMenu = menu;
-            break;
-        }
-}
-
 void PeopleSelectionLayer::btnCallback_Dinner(eng::Ref* button) {
     auto* picked = dynamic_cast<eng::Node*>(button);
     if (!picked || _picked) return;
@@ -145,7 +134,7 @@ void PeopleSelectionLayer::btnCallback_Dinner(eng::Ref* button) {
     eng::log("selectedItem->getName() = %s", key.c_str());
     // One pick: the portraits and the close button go off together.
     _menu->setEnabled(false);
-    if (_closeMenu) _closeMenu->setEnabled(false);
+    if (eng::Menu* close = getCloseMenu()) close->setEnabled(false);
 
     const eng::ValueMap people = eng::FileUtils::shared().getValueMapFromFile(kPeopleList);
     for (const auto& [person, entry] : people) {

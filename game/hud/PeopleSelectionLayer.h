@@ -25,8 +25,6 @@ class PeopleSelectionLayer : public ModalLayer {
         const eng::ValueMap& map);
     static eng::RefPtr<PeopleSelectionLayer> createPeopleSelectionLayer(const eng::ValueMap& map);
 
-    // The frame's close button, disabled again at a pick.
-    void setupCloseBtn() override;
     virtual eng::ValueMap getSCPMap() const { return _SCPMap; }
     virtual void setSCPMap(eng::ValueMap map) { _SCPMap = std::move(map); }
 
@@ -38,7 +36,7 @@ class PeopleSelectionLayer : public ModalLayer {
     // Portrait buttons shown, in list order.
     const std::vector<eng::MenuItemSprite*>& getPortraitButtons() const { return _buttons; }
     // A window the player can leave: someone to pick, or the close button.
-    bool offersSomethingToTap() const { return !_buttons.empty() || _closeMenu; }
+    bool offersSomethingToTap() const { return !_buttons.empty() || getCloseMenu(); }
 
     // Where portrait `n` of `count` offered people stands (its centre). Up to ten: two rows of
     // five, y 432 and 288. Eleven to fifteen add a third row below (y 144); sixteen to twenty
@@ -57,7 +55,6 @@ class PeopleSelectionLayer : public ModalLayer {
 
     eng::ValueMap _SCPMap;
     eng::Menu* _menu = nullptr;
-    eng::Menu* _closeMenu = nullptr;
     std::vector<eng::MenuItemSprite*> _buttons;
     bool _picked = false;
 };

@@ -10,6 +10,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/hud/HudWidgets.h"
 #include "game/hud/InterfaceLayer.h"
 #include "game/screenplay/TextEngine.h"
 #include "game/state/ColorManager.h"
@@ -81,8 +82,7 @@ void SelectionLayer::setup2(const std::string& fileName, int kind) {
     backdrop->setPosition(win.width / 2, win.height / 2);
     addChild(backdrop.get());
 
-    auto menu = eng::Menu::create();
-    menu->setPosition(0, 0);
+    auto menu = hud_widgets::menuAtOrigin();
     addChild(menu.get());
     _menu = menu.get();
 
@@ -145,20 +145,16 @@ void SelectionLayer::addChoice(const std::string& key, const eng::ValueMap& entr
     }
 
     const ChoicePlace place = choicePlace(index, count);
-    auto button = UtilityManager::getInstance()->createCombinationColoredMenuItem(
-        eng::Rect(0, 0, place.width, kChoiceHeight), olb_lightblue_4, olb_lightblue_5);
-    if (!button) return;
     const size_t slot = _choices.size();
-    button->setCallback([this, slot](eng::Ref*) { pick(slot); });
+    auto button = hud_widgets::makeButton(place.width, kChoiceHeight, olb_lightblue_4, olb_lightblue_5,
+                                          [this, slot](eng::Ref*) { pick(slot); });
+    if (!button) return;
     button->setPosition(place.centre);
     _menu->addChild(button.get());
     _buttons.push_back(button.get());
     _choices.push_back(std::move(choice));
 
-    const eng::Color4B glow = ColorManager::getInstance()->getColor(olb_orange_1);
-    auto caption = eng::Label::createWithTTF(key, kCaptionFont, kCaptionSize);
-    caption->setTextColor(eng::Color4B::WHITE);
-    caption->enableGlow(glow);
+    auto caption = hud_widgets::makeCaption(key, kCaptionSize, olb_orange_1, kCaptionFont);
     caption->setPosition(place.centre);
     // Only the narrow columns of a long list need it: a caption wider than its button shrinks.
     const float room = place.width - 2 * kCaptionMargin;
@@ -167,9 +163,7 @@ void SelectionLayer::addChoice(const std::string& key, const eng::ValueMap& entr
     addChild(caption.get());
 
     if (isRead) {
-        auto mark = eng::Label::createWithTTF(kReadMark, kCaptionFont, kCaptionSize);
-        mark->setTextColor(eng::Color4B::WHITE);
-        mark->enableGlow(glow);
+        auto mark = hud_widgets::makeCaption(kReadMark, kCaptionSize, olb_orange_1, kCaptionFont);
         mark->setPosition(
             place.centre.x - place.width / 2 + kReadMarkInset + mark->getContentSize().width / 2,
             place.centre.y);
@@ -177,23 +171,12 @@ void SelectionLayer::addChoice(const std::string& key, const eng::ValueMap& entr
     }
 }
 
-void SelectionLayer::setupCloseBtn() {
-    ModalLayer::setupCloseBtn();
-    // The frame's close button is the menu it has just added.
-    const auto& children = getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (auto* menu = dynamic_cast<eng::Menu*>(it->get()); menu && menu != _menu) {
-            _closeMenu = menu;
-            break;
-        }
-}
-
 void SelectionLayer::pick(size_t index) {
     if (index >= _buttons.size()) return;
     // One pick: the list and the close button go off together, so nothing else can act on this
     // window in the half second before it acts.
     _menu->setEnabled(false);
-    if (_closeMenu) _closeMenu->setEnabled(false);
+    if (eng::Menu* close = getCloseMenu()) close->setEnabled(false);
     eng::Audio::shared().playEffect(kDecideSound);
     _buttons[index]->runAction(eng::Blink::create(kBlinkSeconds, kBlinkTimes).get());
     auto later = eng::Sequence::create({eng::DelayTime::create(kPickActSeconds).get(),

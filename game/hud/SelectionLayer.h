@@ -35,14 +35,12 @@ class SelectionLayer : public ModalLayer {
 
     // Builds the list of `fileName` as a topic list (kind 0) or a reaction choice (kind 1).
     void setup2(const std::string& fileName, int kind);
-    // The frame's close button, disabled again at a pick.
-    void setupCloseBtn() override;
 
     // Buttons shown, in list order.
     const std::vector<eng::MenuItemSprite*>& getChoiceButtons() const { return _buttons; }
     eng::Menu* getMenu() const { return _menu; }
     // A window the player can leave: at least one choice, or the close button.
-    bool offersSomethingToTap() const { return !_buttons.empty() || _closeMenu; }
+    bool offersSomethingToTap() const { return !_buttons.empty() || getCloseMenu(); }
 
     // Where choice `index` of `count` stands (its centre) and how wide it is. Up to five choices
     // stand in one column from y 600 down, 120 apart. More would fall off the bottom of the
@@ -74,7 +72,6 @@ class SelectionLayer : public ModalLayer {
     std::string _fileName;
     int _kind = kTopicList;
     eng::Menu* _menu = nullptr;
-    eng::Menu* _closeMenu = nullptr;
     std::vector<Choice> _choices;
     std::vector<eng::MenuItemSprite*> _buttons;
 };
