@@ -9,9 +9,9 @@
 #include "engine/widgets/MenuItemSprite.h"
 #include "game/state/ColorManager.h"
 
-// The small pieces every HUD window is made of: palette colours, button sounds, white captions
-// with a glow, two-tone buttons with their tap, and menus at the origin. The boxes and button
-// faces themselves come from UtilityManager.
+// The small pieces the HUD windows and the progression cards are made of: palette colours, button
+// sounds, white captions with a glow, two-tone buttons with their tap, and menus at the origin. The
+// boxes and button faces themselves come from UtilityManager.
 namespace hud_widgets {
 
 constexpr const char* kCaptionFont = "FONTS/GenShinGothic-P-Medium.ttf";

@@ -6,9 +6,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItemSprite.h"
+#include "game/hud/HudWidgets.h"
 #include "game/screens/MilestoneLayer.h"
 #include "game/state/ColorManager.h"
-#include "game/state/UtilityManager.h"
 
 // The four indented question lines begin with an ideographic space.
 const char* const LetterForChallengeLayer::kLetter =
@@ -57,9 +57,9 @@ constexpr uint8_t kPulseOpacity = 128;
 constexpr float kPulseHalf = 0.5f;
 constexpr eng::Color3B kQuestionColor{255, 0, 0};
 
-eng::Color4B palette(int index) {
-    return ColorManager::getInstance()->getColor(index);
-}
+using hud_widgets::makeButton;
+using hud_widgets::menuAtOrigin;
+using hud_widgets::palette;
 
 }  // namespace
 
@@ -105,14 +105,12 @@ bool LetterForChallengeLayer::init() {
     for (size_t i = kRedFirst; i <= kRedLast; ++i)
         if (eng::Sprite* letter = body->getLetter(static_cast<int>(i))) letter->setColor(kQuestionColor);
 
-    eng::RefPtr<eng::Menu> menu = eng::Menu::create();
-    menu->setPosition(0, 0);
+    eng::RefPtr<eng::Menu> menu = menuAtOrigin();
     addChild(menu.get());
-    eng::RefPtr<eng::MenuItemSprite> button = UtilityManager::getInstance()->createCombinationColoredMenuItem(
-        eng::Rect(0, 0, kButtonSide, kButtonSide), lgp_purple_4, lgp_purple_5);
+    eng::RefPtr<eng::MenuItemSprite> button = makeButton(kButtonSide, kButtonSide, lgp_purple_4, lgp_purple_5,
+                                                         [this](eng::Ref*) { btnPushedNext(); });
     button->setPosition(win.width - kGap - kButtonSide / 2, kGap + kButtonSide / 2);
     button->setOpacity(kControlOpacity);
-    button->setCallback([this](eng::Ref*) { btnPushedNext(); });
     menu->addChild(button.get());
 
     eng::RefPtr<eng::Label> arrow =

@@ -12,6 +12,7 @@
 #include "engine/scene/Label.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItemSprite.h"
+#include "game/hud/HudWidgets.h"
 #include "game/hud/InterfaceLayer.h"
 #include "game/hud/InterfaceMode.h"
 #include "game/stage/CourtGraphicLayer.h"
@@ -54,9 +55,8 @@ eng::Size winSize() {
     return eng::Director::shared().getWinSize();
 }
 
-eng::Color4B palette(int index) {
-    return ColorManager::getInstance()->getColor(index);
-}
+using hud_widgets::menuAtOrigin;
+using hud_widgets::palette;
 
 // Stops what a node is fading to and sets its opacity: a fade still running must not undo it.
 void holdAt(eng::Node* node, uint8_t opacity) {
@@ -192,8 +192,7 @@ void MilestoneLayer::setupEpisodeEnd(milestoneParams params) {
     subtitle->setOpacity(0);
     addChild(subtitle.get());
 
-    eng::RefPtr<eng::Menu> menu = eng::Menu::create();
-    menu->setPosition(0, 0);
+    eng::RefPtr<eng::Menu> menu = menuAtOrigin();
     menu->setCascadeOpacityEnabled(true);
     menu->setOpacity(0);
     menu->setEnabled(false);
