@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git python3
-    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+    libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
     libgles-dev libegl-dev libgl1-mesa-dri
     libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libminizip-dev zlib1g-dev libpng-dev
     libfontconfig-dev libfreetype-dev fonts-noto-cjk

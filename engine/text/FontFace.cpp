@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
 #include <cmath>
 #include <memory>
@@ -45,6 +47,12 @@ std::unordered_map<std::string, std::unique_ptr<FontFace>>& faces() {
 std::unordered_set<std::string>& reportedMissing() {
     static std::unordered_set<std::string> names;
     return names;
+}
+
+// The glyph picture handed out last; freed when the next one is made.
+FT_Glyph& lastPicture() {
+    static FT_Glyph glyph = nullptr;
+    return glyph;
 }
 
 int64_t toFixed26(float pixels) {
@@ -108,6 +116,47 @@ FontFace* FontFace::forFontFile(const std::string& fontFile, std::string* resolv
     }
     if (standIn.empty()) return nullptr;
     return open(standIn, index);
+}
+
+bool FontFace::drawGlyph(char32_t cp, int pixelSize, int outline, GlyphPicture& out) {
+    out = GlyphPicture();
+    FT_Glyph& held = lastPicture();
+    if (held) FT_Done_Glyph(held);
+    held = nullptr;
+    auto* ft = static_cast<FT_Face>(_face);
+    const FT_UInt index = cp <= 0x10FFFF ? FT_Get_Char_Index(ft, FT_ULong(cp)) : 0;
+    if (index == 0 || pixelSize <= 0 || !setSize(float(pixelSize))) return false;
+    // Lightly hinted: crisp rows on small sizes, letter shapes kept.
+    if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT | FT_LOAD_COLOR) != 0) return false;
+    out.advance = int((ft->glyph->metrics.horiAdvance + 63) / 64);
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(ft->glyph, &glyph) != 0) return false;
+    if (outline > 0 && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_Stroker stroker = nullptr;
+        if (FT_Stroker_New(library(), &stroker) == 0) {
+            FT_Stroker_Set(stroker, FT_Fixed(outline) * 64, FT_STROKER_LINECAP_ROUND,
+                           FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Glyph_Stroke(&glyph, stroker, 1);
+            FT_Stroker_Done(stroker);
+        }
+    }
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0 ||
+        glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+        FT_Done_Glyph(glyph);
+        return false;
+    }
+    held = glyph;
+    const auto* picture = reinterpret_cast<FT_BitmapGlyph>(glyph);
+    const FT_Bitmap& bits = picture->bitmap;
+    // Only grey pictures are drawn (the faces used have no colour glyphs); another kind is blank.
+    if (bits.pixel_mode != FT_PIXEL_MODE_GRAY || bits.pitch < 0) return true;
+    out.width = int(bits.width);
+    out.height = int(bits.rows);
+    out.pitch = bits.pitch;
+    out.left = picture->left;
+    out.top = picture->top;
+    out.coverage = bits.buffer;
+    return true;
 }
 
 FontFace::~FontFace() {

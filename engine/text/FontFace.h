@@ -8,10 +8,11 @@
 
 namespace eng {
 
-// A TrueType (or OpenType) font file opened with FreeType, for measuring: glyph advances and line
-// metrics at a pixel size. Faces are opened once per file and kept for the process; advances are
-// cached per size and code point, so measuring a string again touches neither the disk nor
-// FreeType. Main thread only.
+// A TrueType (or OpenType) font file opened with FreeType: glyph advances and line metrics at a
+// pixel size for measuring, and glyph pictures for a drawing backend, which draws through the same
+// face rather than opening the file again. Faces are opened once per file and kept for the process;
+// advances are cached per size and code point, so measuring a string again touches neither the
+// disk nor FreeType. Main thread only.
 class FontFace {
   public:
     struct Metrics {
@@ -46,6 +47,20 @@ class FontFace {
     Metrics metrics(float pixelSize);
     // Horizontal advance of a code point in pixels; negative when the font has no glyph for it.
     float advance(char32_t cp, float pixelSize);
+
+    // The picture of a glyph as drawn: hinted lightly, coverage 0-255 a pixel, row by row; its left
+    // edge `left` pixels right of the pen, its top edge `top` pixels above the baseline.
+    struct GlyphPicture {
+        int width = 0, height = 0;
+        int left = 0, top = 0;
+        int advance = 0;                    // the hinted advance, whole pixels
+        const uint8_t* coverage = nullptr;  // valid until the next call on any face
+        int pitch = 0;                      // bytes from one row to the next
+    };
+    // The glyph of a code point at a whole pixel size, or, with an `outline` of some pixels, its
+    // contour stroked with a round pen that wide (0: the glyph itself). False when the font has no
+    // glyph for it or it cannot be made; a glyph without ink (a space) gives a picture of no pixels.
+    bool drawGlyph(char32_t cp, int pixelSize, int outline, GlyphPicture& out);
 
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "OffscreenStageTest.h"
@@ -59,6 +60,41 @@ TEST_F(GlyphAtlasTest, AtlasStartsSmallAndGrowsKeepingTheGlyphsItHolds) {
     int lit = 0;
     for (uint32_t p : area(after, 40, 420, 1200, 200)) lit += (p >> 24) > 150;
     EXPECT_GT(lit, 2000) << "the new letters are drawn";
+}
+
+// The rows and columns of a capture that hold any red (white letters on black).
+struct InkBox {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+InkBox inkBox(const Image& img) {
+    InkBox box;
+    for (int y = 0; y < img.getHeight(); ++y)
+        for (int x = 0; x < img.getWidth(); ++x)
+            if ((img.pixelAt(x, y) >> 24) > 0) {
+                box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+// A letter between pixels is filtered half a pixel out on every side: its quad must take that
+// edge in, or letters at half-pixel places (centred labels of odd width) lose a row or a column.
+TEST_F(GlyphAtlasTest, LettersBetweenPixelsKeepTheirEdges) {
+    Director::shared().setDisplayStats(false);
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+    auto label = Label::createWithTTF("探偵", "FONTS/GenShinGothic-P-Medium.ttf", 40);
+    label->enableOutline(Color4B(255, 255, 255, 255), 2);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(600, 300);
+    scene->addChild(label);
+    Director::shared().runWithScene(scene);
+    const InkBox whole = inkBox(capture("letters_whole_pixel"));
+    ASSERT_GE(whole.right, whole.left) << "the letters are drawn";
+    label->setPosition(600.5f, 300.5f);
+    const InkBox half = inkBox(capture("letters_half_pixel"));
+    EXPECT_EQ(half.right - half.left, whole.right - whole.left + 1);
+    EXPECT_EQ(half.bottom - half.top, whole.bottom - whole.top + 1);
 }
 
 }  // namespace

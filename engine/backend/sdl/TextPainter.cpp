@@ -1,7 +1,5 @@
 #include "engine/backend/sdl/TextPainter.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -83,39 +81,20 @@ struct RequestEqual {
     }
 };
 
-// One opened font file (face of a collection). Opening a large Japanese collection costs
-// milliseconds, so every size and outline of it shares the one handle, set to what is drawn next.
-struct Face {
-    TTF_Font* ttf = nullptr;
-    int size = 0, outline = 0;  // what the handle is set to now
-
-    void set(int pixelSize, int outlineWidth) {
-        if (size != pixelSize) TTF_SetFontSize(ttf, pixelSize);
-        if (outline != outlineWidth) TTF_SetFontOutline(ttf, outlineWidth);
-        size = pixelSize;
-        outline = outlineWidth;
-    }
-};
-
 }  // namespace
 
+// A font file (face of a collection) at a size and outline. The file is opened once, by the text
+// layer that measures with it (FontFace), and every size and outline draws through that one face:
+// a large Japanese collection is neither opened nor held twice.
 struct TextPainter::Font {
-    Face* face = nullptr;
+    FontFace* face = nullptr;
     int size = 0;
     int outline = 0;
-    int ascent = 0;
     std::unordered_map<char32_t, Glyph> glyphs;
-
-    // The shared handle, set to this font's size and outline.
-    TTF_Font* use() {
-        face->set(size, outline);
-        return face->ttf;
-    }
 };
 
 struct TextPainter::Impl {
     GlRenderer* renderer = nullptr;
-    bool ttfReady = false;
     FcConfig* fc = nullptr;
 
     GLuint atlas = 0;
@@ -124,8 +103,7 @@ struct TextPainter::Impl {
     // What the atlas holds, two bytes a pixel, row by row: what a bigger atlas starts with.
     std::vector<uint8_t> atlasPixels;
 
-    // Opened files by file and face index; fonts by file, face, size and outline.
-    std::unordered_map<std::string, std::unique_ptr<Face>> faces;
+    // Fonts by file, face, size and outline.
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
     // What each request was answered with (null: nothing can draw it).
     std::unordered_map<Request, Font*, RequestHash, RequestEqual> requests;
@@ -242,21 +220,12 @@ TextPainter::TextPainter() : _impl(std::make_unique<Impl>()) {}
 TextPainter::~TextPainter() {
     FontFace::setStandInResolver(nullptr);
     _impl->fonts.clear();
-    for (auto& [key, face] : _impl->faces) TTF_CloseFont(face->ttf);
-    _impl->faces.clear();
-    if (_impl->ttfReady) TTF_Quit();
     if (_impl->fc) FcConfigDestroy(_impl->fc);
 }
 
 bool TextPainter::init(GlRenderer& renderer, std::string& error) {
+    (void)error;  // nothing here can fail: a font that cannot be read is logged when asked for
     _impl->renderer = &renderer;
-    if (!_impl->ttfReady) {
-        if (TTF_Init() != 0) {
-            error = std::string("SDL_ttf: ") + TTF_GetError();
-            return false;
-        }
-        _impl->ttfReady = true;
-    }
     _impl->resetAtlas();
     // Text in a missing font is measured in the installed font that draws it, so that letters
     // stand where their glyphs are drawn.
@@ -320,32 +289,16 @@ TextPainter::Font* TextPainter::openFont(const std::string& name, const std::str
     auto it = m.fonts.find(key);
     if (it != m.fonts.end()) return it->second.get();
 
-    Face* face = nullptr;
-    if (auto fit = m.faces.find(faceKey); fit != m.faces.end()) {
-        face = fit->second.get();
-    } else {
-        TTF_Font* ttf = TTF_OpenFontIndex(file.c_str(), size, index);
-        if (!ttf) {
-            if (m.unopenable.insert(file).second)
-                log("font: cannot open \"%s\": %s", file.c_str(), TTF_GetError());
-            if (!resolvedPath.empty() && file == resolvedPath) return font(name, "", pixelSize, outline);
-            return nullptr;
-        }
-        TTF_SetFontHinting(ttf, TTF_HINTING_LIGHT);
-        auto opened = std::make_unique<Face>();
-        opened->ttf = ttf;
-        opened->size = size;
-        face = opened.get();
-        m.faces[faceKey] = std::move(opened);
+    FontFace* face = FontFace::open(file, index);
+    if (!face) {
+        if (m.unopenable.insert(file).second) log("font: cannot open \"%s\"", file.c_str());
+        if (!resolvedPath.empty() && file == resolvedPath) return font(name, "", pixelSize, outline);
+        return nullptr;
     }
     auto f = std::make_unique<Font>();
     f->face = face;
     f->size = size;
     f->outline = outline;
-    // The face's own ascent: with an outline set the font reports it grown by the outline on both
-    // sides, which would put outlines and glows twice their width above the letters they surround.
-    face->set(size, 0);
-    f->ascent = TTF_FontAscent(face->ttf);
     Font* out = f.get();
     m.fonts[key] = std::move(f);
     return out;
@@ -358,20 +311,16 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
 
     Glyph g;
     g.texture = m.atlas;
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    TTF_Font* ttf = f.use();
-    if (cp > 0x10FFFF || !TTF_GlyphIsProvided32(ttf, uint32_t(cp)) ||
-        TTF_GlyphMetrics32(ttf, uint32_t(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) {
+    FontFace::GlyphPicture picture;
+    if (!f.face->drawGlyph(cp, f.size, f.outline, picture)) {
         f.glyphs[cp] = g;  // blank: nothing to draw
         return &f.glyphs[cp];
     }
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(ttf, uint32_t(cp), SDL_Color{255, 255, 255, 255});
-    if (s && s->w > 0 && s->h > 0) {
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A bytes
+    g.advance = float(picture.advance);
+    if (picture.width > 0 && picture.height > 0) {
         int x = 0, y = 0;
-        const int cellW = rgba ? rgba->w + 2 * kGlyphBorder : 0,
-                  cellH = rgba ? rgba->h + 2 * kGlyphBorder : 0;
-        if (rgba && !m.allocate(cellW, cellH, x, y)) {
+        const int cellW = picture.width + 2 * kGlyphBorder, cellH = picture.height + 2 * kGlyphBorder;
+        if (!m.allocate(cellW, cellH, x, y)) {
             bool placed = false;
             while (!placed && m.growAtlas()) placed = m.allocate(cellW, cellH, x, y);
             if (!placed) {
@@ -382,42 +331,36 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
             }
             g.texture = m.atlas;
         }
-        if (rgba) {
-            glBindTexture(GL_TEXTURE_2D, m.atlas);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            // White everywhere, the coverage inside the border.
-            std::vector<uint8_t>& cell = m.cell;
-            cell.assign(size_t(cellW) * size_t(cellH) * 2, 0);
-            for (size_t i = 0; i < cell.size(); i += 2) cell[i] = 255;
-            for (int r = 0; r < rgba->h; ++r) {
-                const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + r * rgba->pitch;
-                uint8_t* dst = &cell[(size_t(r + kGlyphBorder) * size_t(cellW) + kGlyphBorder) * 2];
-                for (int c = 0; c < rgba->w; ++c) dst[c * 2 + 1] = src[c * 4 + 3];
-            }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cellW, cellH, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                            cell.data());
-            for (int r = 0; r < cellH; ++r)
-                std::copy_n(&cell[size_t(r) * size_t(cellW) * 2], size_t(cellW) * 2,
-                            &m.atlasPixels[(size_t(y + r) * size_t(m.atlasSize) + size_t(x)) * 2]);
-            m.renderer->noteContentChanged();
-            x += kGlyphBorder;
-            y += kGlyphBorder;
-            const float size = float(m.atlasSize);
-            g.u0 = float(x) / size;
-            g.v0 = float(y) / size;
-            g.u1 = float(x + rgba->w) / size;
-            g.v1 = float(y + rgba->h) / size;
-            g.width = float(rgba->w);
-            g.height = float(rgba->h);
-            // SDL_ttf puts the pen left of the picture's edge by the glyph's overhang and below
-            // its top by the ascent, both widened by the outline.
-            g.originX = float(std::max(0, -minx) + f.outline);
-            g.originY = float(f.ascent + f.outline);
-            g.blank = false;
-            SDL_FreeSurface(rgba);
+        glBindTexture(GL_TEXTURE_2D, m.atlas);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // White everywhere, the coverage inside the border.
+        std::vector<uint8_t>& cell = m.cell;
+        cell.assign(size_t(cellW) * size_t(cellH) * 2, 0);
+        for (size_t i = 0; i < cell.size(); i += 2) cell[i] = 255;
+        for (int r = 0; r < picture.height; ++r) {
+            const uint8_t* src = picture.coverage + ptrdiff_t(r) * picture.pitch;
+            uint8_t* dst = &cell[(size_t(r + kGlyphBorder) * size_t(cellW) + kGlyphBorder) * 2];
+            for (int c = 0; c < picture.width; ++c) dst[c * 2 + 1] = src[c];
         }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cellW, cellH, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                        cell.data());
+        for (int r = 0; r < cellH; ++r)
+            std::copy_n(&cell[size_t(r) * size_t(cellW) * 2], size_t(cellW) * 2,
+                        &m.atlasPixels[(size_t(y + r) * size_t(m.atlasSize) + size_t(x)) * 2]);
+        m.renderer->noteContentChanged();
+        // The quad takes the border in: a letter that stands between pixels spreads its edges half
+        // a pixel out, and a quad cut at the picture's edge would drop that half.
+        const float size = float(m.atlasSize);
+        g.u0 = float(x) / size;
+        g.v0 = float(y) / size;
+        g.u1 = float(x + cellW) / size;
+        g.v1 = float(y + cellH) / size;
+        g.width = float(cellW);
+        g.height = float(cellH);
+        g.originX = float(kGlyphBorder - picture.left);
+        g.originY = float(picture.top + kGlyphBorder);
+        g.blank = false;
     }
-    if (s) SDL_FreeSurface(s);
     f.glyphs[cp] = g;
     return &f.glyphs[cp];
 }
@@ -511,9 +454,8 @@ void TextPainter::drawOverlayText(std::string_view utf8, Vec2 baseline, float si
         for (char32_t cp : cps) {
             const Glyph* g = glyph(*f, cp);
             if (g) drawGlyph(*g, Affine(), pen, color);
-            int minx, maxx, miny, maxy, adv = 0;
-            TTF_GlyphMetrics32(fill->use(), uint32_t(cp), &minx, &maxx, &miny, &maxy, &adv);
-            pen.x += float(adv);
+            // The letters of both passes step by the fill's advance.
+            if (const Glyph* step = glyph(*fill, cp)) pen.x += step->advance;
         }
     }
 }

@@ -15,9 +15,10 @@ namespace eng {
 class GlRenderer;
 class Node;
 
-// Text through SDL2_ttf (FreeType): glyphs are rasterised once per font, size and outline width
-// into an atlas texture and drawn one quad a letter, at the places the engine's text layout gave
-// them, so that every letter can have a colour of its own.
+// Text drawn through the text layer's FreeType faces (FontFace, the faces text is measured with):
+// glyphs are rasterised once per font, size and outline width into an atlas texture and drawn one quad a
+// letter, at the places the engine's text layout gave them, so that every letter can have a colour of its
+// own.
 //
 // Fonts are looked up by the file the game names. When that file is not in the data, an installed
 // font found through fontconfig (a Japanese sans or serif face, after the name) stands in, and the
@@ -43,6 +44,7 @@ class TextPainter {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
         float width = 0, height = 0;     // pixels of the glyph picture
         float originX = 0, originY = 0;  // the pen's place in the picture, from its top-left corner
+        float advance = 0;               // hinted advance, pixels
         bool blank = true;
     };
 
