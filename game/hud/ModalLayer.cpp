@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kCloseSound = "SE_BTN_Cancel.mp3";
-constexpr const char* kCaptionFont = "FONTS/GenShinGothic-P-Medium.ttf";
 constexpr float kCaptionSize = 32;
 
 }  // namespace
@@ -40,8 +39,7 @@ void ModalLayer::setupCloseBtn() {
     addChild(menu.get(), kCloseBtnZ);
     _closeMenu = menu.get();
 
-    auto caption = eng::Label::createWithTTF("閉じる", kCaptionFont, kCaptionSize);
-    caption->enableGlow(ColorManager::getInstance()->getColor(lgp_lightgreen_4));
+    auto caption = hud_widgets::makeCaption("閉じる", kCaptionSize, lgp_lightgreen_4);
     caption->setPosition(button->getPosition());
     addChild(caption.get(), kCloseBtnZ);
 }
