@@ -215,11 +215,13 @@ class ScreenshotTour : public ::testing::Test {
                            : line)
                    << "\n";
         std::ofstream(work / "script.txt") << script.str();
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(kHost) +
-                                    "' --offscreen --data '" + kDemo + "' --data '" + kGenerated +
-                                    "' --data '" + ZEFINA_TEST_DATA + "' --writable '" + writable.string() +
-                                    "' --script '" + (work / "script.txt").string() + "' >'" +
-                                    (work / "out.txt").string() + "' 2>&1";
+        // Offscreen runs load the system's GL driver, whose own allocations the address sanitizer's
+        // leak checker reports when the program ends (as for the backend suite's host runs).
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 '" +
+                                    std::string(kHost) + "' --offscreen --data '" + kDemo + "' --data '" +
+                                    kGenerated + "' --data '" + ZEFINA_TEST_DATA + "' --writable '" +
+                                    writable.string() + "' --script '" + (work / "script.txt").string() +
+                                    "' >'" + (work / "out.txt").string() + "' 2>&1";
         const int raw = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command << "\n" << readFile(work / "out.txt");
         std::error_code ec;
