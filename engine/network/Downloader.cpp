@@ -1,15 +1,67 @@
 #include "engine/network/Downloader.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <mutex>
 
+#include "engine/base/Log.h"
+
+#ifndef ZEFINA_CURL_LIBRARY
+#define ZEFINA_CURL_LIBRARY "libcurl.so.4"
+#endif
+
 namespace eng {
 
 namespace {
+
+// libcurl and its TLS stack are needed only by the first-run download: they are loaded when the
+// first transfer starts, not at the program's start. The members drop the "curl_" prefix, since
+// curl.h makes curl_easy_setopt and curl_easy_getinfo type-checking macros.
+#define ZEFINA_CURL_FUNCTIONS(X) \
+    X(global_init)               \
+    X(easy_init) X(easy_setopt) X(easy_perform) X(easy_getinfo) X(easy_cleanup) X(easy_strerror)
+
+struct Curl {
+#define ZEFINA_CURL_POINTER(name) decltype(&::curl_##name) name = nullptr;
+    ZEFINA_CURL_FUNCTIONS(ZEFINA_CURL_POINTER)
+#undef ZEFINA_CURL_POINTER
+};
+
+Curl g_curl;
+bool g_curlLoaded = false;
+
+// Loads the library and sets it up once, for whichever thread starts the first transfer; false when
+// it or one of its functions is missing (said once in the log).
+bool loadCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* lib = ::dlopen(ZEFINA_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        Curl c;
+        bool complete = lib != nullptr;
+#define ZEFINA_CURL_LOAD(name)                                                            \
+    if (complete) {                                                                       \
+        c.name = reinterpret_cast<decltype(&::curl_##name)>(::dlsym(lib, "curl_" #name)); \
+        complete = c.name != nullptr;                                                     \
+    }
+        ZEFINA_CURL_FUNCTIONS(ZEFINA_CURL_LOAD)
+#undef ZEFINA_CURL_LOAD
+        if (!complete) {
+            const char* why = ::dlerror();
+            log("Downloader: cannot load %s (%s): downloads fail", ZEFINA_CURL_LIBRARY,
+                why ? why : "unknown");
+            if (lib) ::dlclose(lib);
+            return;
+        }
+        c.global_init(CURL_GLOBAL_DEFAULT);
+        g_curl = c;
+        g_curlLoaded = true;  // the library stays for the rest of the process
+    });
+    return g_curlLoaded;
+}
 
 struct TransferState {
     const std::function<bool(const char*, size_t)>* sink = nullptr;
@@ -42,18 +94,18 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     return 0;
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 Downloader::Result Downloader::run(const std::string& url, const Sink& sink, const Options& options,
                                    const std::atomic<bool>* cancel, const Progress& progress) {
-    initCurlOnce();
     Result r;
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!loadCurl()) {
+        r.curlCode = CURLE_COULDNT_CONNECT;
+        r.message = std::string(ZEFINA_CURL_LIBRARY " is not available (") + url + ")";
+        return r;
+    }
+    const Curl& lib = g_curl;
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(lib.easy_init(), lib.easy_cleanup);
     if (!curl) {
         r.curlCode = CURLE_FAILED_INIT;
         r.message = "could not start a transfer for " + url;
@@ -66,29 +118,29 @@ Downloader::Result Downloader::run(const std::string& url, const Sink& sink, con
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedLimitBytesPerSecond);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.lowSpeedTimeSeconds);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onData);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &state);
+    lib.easy_setopt(c, CURLOPT_URL, url.c_str());
+    lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    lib.easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+    lib.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedLimitBytesPerSecond);
+    lib.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.lowSpeedTimeSeconds);
+    lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &onData);
+    lib.easy_setopt(c, CURLOPT_WRITEDATA, &state);
+    lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    lib.easy_setopt(c, CURLOPT_XFERINFODATA, &state);
 
-    const CURLcode code = curl_easy_perform(c);
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.httpStatus);
+    const CURLcode code = lib.easy_perform(c);
+    lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.httpStatus);
     r.curlCode = static_cast<int>(code);
     r.ok = code == CURLE_OK;
     if (!r.ok) {
-        std::string why = errorText[0] ? errorText : curl_easy_strerror(code);
+        std::string why = errorText[0] ? errorText : lib.easy_strerror(code);
         if (state.sinkFailed) why = "could not store the data";
         r.message = why + " (" + url + ")";
     } else if (progress) {

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -930,6 +932,39 @@ TEST_F(ResourceUpdaterTest, CancelledRunDeliversNothingOfWhatItHadPosted) {
     updater->update();
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(events.back().code, Code::UPDATE_FINISHED);
+}
+
+// libcurl is loaded by the first transfer: a run that downloads nothing never maps it. Checked in a
+// fresh process (the test binary started again for this test alone), since other tests here
+// have transferred already.
+bool libcurlIsMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/libcurl") != std::string::npos) return true;
+    return false;
+}
+
+TEST(Downloader, LibcurlIsMappedOnlyOnceATransferStarts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (libcurlIsMapped()) {
+                std::fprintf(stderr, "mapped before any transfer\n");
+                std::_Exit(1);
+            }
+            std::string body;
+            const auto r = eng::Downloader::fetchToString("file://" ZEFINA_TEST_DATA "/CharaNameList.plist",
+                                                          body, {}, nullptr, {}, 1 << 20);
+            if (!r.ok || body.empty()) {
+                std::fprintf(stderr, "transfer failed: %s\n", r.message.c_str());
+                std::_Exit(1);
+            }
+            std::fprintf(stderr,
+                         libcurlIsMapped() ? "loaded by the transfer\n" : "transfer without libcurl?\n");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "loaded by the transfer");
 }
 
 TEST_F(ResourceUpdaterTest, UpdateWhileWorkingIsIgnored) {
