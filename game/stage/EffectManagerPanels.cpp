@@ -100,10 +100,10 @@ eng::Node* EffectManager::showHolderGroup(const std::vector<PanelSpec>& panels) 
     eng::RefPtr<eng::Layer> holder = eng::Layer::create();
     holder->setContentSize(eng::Director::shared().getWinSize());
     holder->setName(kHolderName);
-    for (const PanelSpec& spec : panels) {
-        eng::RefPtr<eng::Sprite> panel = panelPicture(spec.file, spec.fast);
+    for (const PanelSpec& row : panels) {
+        eng::RefPtr<eng::Sprite> panel = panelPicture(row.file, row.fast);
         panel->setPosition(screenCentre());
-        holder->addChild(panel.get(), 0, spec.name);
+        holder->addChild(panel.get(), 0, row.name);
     }
     scene->addChild(holder.get(), kPanelZ, kHolderName);
     return holder.get();
