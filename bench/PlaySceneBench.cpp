@@ -109,8 +109,9 @@ void BM_CourtFrame(benchmark::State& state) {
     NullRenderer renderer;
     long allocations = 0, typingAllocations = 0;
     long frames = 0, typingFrames = 0;
-    // Warm: a few repeats of the line drawn, so that lists and strings have their room.
-    for (int i = 0; i < 300; ++i) {
+    // Warm: repeats of the line drawn until the backlog (20 lines) is full, so that lists, strings
+    // and the reused actions have their room.
+    for (int i = 0; i < 2000; ++i) {
         director.advance(kFrame);
         director.drawScene(renderer);
     }

@@ -6,8 +6,12 @@ namespace eng {
 
 RefPtr<DelayTime> DelayTime::create(float duration) {
     RefPtr<DelayTime> a(new DelayTime());
-    a->initWithDuration(action_helpers::checkedDuration(duration, "DelayTime"));
+    a->resetDuration(duration);
     return a;
+}
+
+void DelayTime::resetDuration(float duration) {
+    initWithDuration(action_helpers::checkedDuration(duration, "DelayTime"));
 }
 
 }  // namespace eng

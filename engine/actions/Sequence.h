@@ -33,6 +33,11 @@ public:
     RefPtr<Action> reverse() const override;
 
     size_t getActionCount() const { return _actions.size(); }
+    // Gives a sequence that is not running its steps again, as create would (a step's duration may
+    // have changed), keeping the lists' room: a wait run over and over allocates nothing.
+    void setSteps(std::initializer_list<FiniteTimeAction*> actions) {
+        initWithActions(actions.begin(), actions.size());
+    }
 
 private:
     bool initWithActions(FiniteTimeAction* const* actions, size_t count);

@@ -234,6 +234,18 @@ std::vector<std::string> SymbolProcessor::getSplit(const std::string& text, cons
     return pieces;
 }
 
+std::string_view SymbolProcessor::getFieldView(std::string_view text, std::string_view separator,
+                                               size_t index) {
+    if (separator.empty()) return index == 0 ? text : std::string_view();
+    size_t cut = 0;
+    for (size_t i = 0;; ++i) {
+        const size_t found = text.find(separator, cut);
+        if (i == index) return text.substr(cut, found == std::string_view::npos ? found : found - cut);
+        if (found == std::string_view::npos) return {};
+        cut = found + separator.size();
+    }
+}
+
 std::string SymbolProcessor::getField(const std::vector<std::string>& fields, size_t index) {
     return index < fields.size() ? fields[index] : std::string();
 }
@@ -375,10 +387,31 @@ void SymbolProcessor::runWait(float seconds, std::function<void()> first, std::f
     // The first step runs here rather than as the sequence's first action: an action added during
     // a tick only starts on the next one, and "at once" means before the handler returns.
     if (first) first();
-    std::vector<eng::RefPtr<eng::FiniteTimeAction>> steps;
-    steps.emplace_back(eng::DelayTime::create(seconds));
-    steps.emplace_back(eng::CallFunc::create(std::move(last)));
-    eng::Director::shared().getActionManager().addAction(eng::Sequence::create(steps), this, false);
+    Wait* wait = nullptr;
+    for (auto& w : _waits)
+        if (w.sequence->referenceCount() == 1) {
+            wait = &w;
+            break;
+        }
+    if (wait) {
+        wait->delay->resetDuration(seconds);
+        wait->sequence->setSteps({wait->delay.get(), wait->call.get()});
+    } else {
+        const size_t slot = _waits.size();
+        Wait made;
+        made.delay = eng::DelayTime::create(seconds);
+        // The function is taken out before it runs: what it holds goes with the call, not with
+        // the kept wait.
+        made.call = eng::CallFunc::create([this, slot] {
+            const std::function<void()> function = std::move(_waits[slot].last);
+            _waits[slot].last = nullptr;
+            if (function) function();
+        });
+        made.sequence = eng::Sequence::create({made.delay.get(), made.call.get()});
+        wait = &_waits.emplace_back(std::move(made));
+    }
+    wait->last = std::move(last);
+    eng::Director::shared().getActionManager().addAction(wait->sequence.get(), this, false);
 }
 
 void SymbolProcessor::continueAfter(float seconds) {

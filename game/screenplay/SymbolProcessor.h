@@ -4,8 +4,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/Sequence.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 #include "game/screenplay/ContinuationCode.h"
@@ -76,6 +80,9 @@ class SymbolProcessor : public eng::Node {
     static std::vector<std::string> getSplit(const std::string& text, const std::string& separator);
     // Field `index` (from 0) of a split order, or empty text when the order has fewer fields.
     static std::string getField(const std::vector<std::string>& fields, size_t index);
+    // Piece `index` of getSplit(text, separator) without building the pieces, or empty text when
+    // there are fewer pieces.
+    static std::string_view getFieldView(std::string_view text, std::string_view separator, size_t index);
     static bool getBoolFromStr(const std::string& word);
     // Position of the first element equal to `word`, or the list's length.
     static int getIndexByFactorFromVec(const std::string& word, const std::vector<std::string>& list);
@@ -262,4 +269,12 @@ class SymbolProcessor : public eng::Node {
     std::map<std::string, unsigned> soundIdMap;
     std::vector<std::string> _symbolCharacterVec;
     std::map<std::string, HandlerOverride, std::less<>> _handlerOverrides;
+    // The waits of runWait made so far: one the action manager no longer holds is run again.
+    struct Wait {
+        eng::RefPtr<eng::Sequence> sequence;
+        eng::RefPtr<eng::DelayTime> delay;
+        eng::RefPtr<eng::CallFunc> call;  // runs `last`
+        std::function<void()> last;
+    };
+    std::vector<Wait> _waits;
 };

@@ -79,9 +79,9 @@ void SymbolProcessor::prepareCourtBG(std::string order) {
 
 void SymbolProcessor::courtPosition(std::string order) {
     eng::log("symbol processor : court position");
-    const std::vector<std::string> fields = getSplit(order, "|");
-    const int position = getCourtPositionFromStr(getField(fields, 0));
-    const std::string mode = getField(fields, 1);
+    // The fields as views and short copies: a position change allocates nothing.
+    const int position = getCourtPositionFromStr(std::string(getFieldView(order, "|", 0)));
+    const std::string mode(getFieldView(order, "|", 1));
     CourtScene* scene = runningCourtScene("CourtPosition");
     CourtGraphicLayer* stage = scene ? scene->getCourtGraphicLayer() : nullptr;
     if (mode == "Normal") {

@@ -153,7 +153,12 @@ void TextEngine::prepareScreenplay() {
         btnEnable(true);
         return;
     }
-    _currentLine = _lines[static_cast<size_t>(_lineIndex)].asString();
+    // Assigned in place, so that the line's room is reused when the next line fits in it.
+    const eng::Value& line = _lines[static_cast<size_t>(_lineIndex)];
+    if (line.isString())
+        _currentLine.assign(line.stringView());
+    else
+        _currentLine = line.asString();
     _lineLength = static_cast<int>(std::min<size_t>(_currentLine.size(), INT_MAX));
     _position = 0;
     _shownText.clear();
@@ -178,13 +183,28 @@ void TextEngine::playPreviousLine() {
 // --- the typing action ---
 
 eng::RefPtr<eng::Action> TextEngine::getRepeatReadLine(float seconds) {
-    const uint64_t generation = _typingGeneration;
-    auto round = eng::Sequence::create(
-        {eng::DelayTime::create(seconds),
-         eng::CallFunc::create([this, generation] { readLineScreenplay(generation); })});
-    eng::RefPtr<eng::Action> repeat = eng::RepeatForever::create(round);
-    repeat->setTag(kTypingActionTag);
-    return repeat;
+    TypingAction* free = nullptr;
+    for (auto& a : _typingActions)
+        if (a.repeat->referenceCount() == 1) {
+            free = &a;
+            break;
+        }
+    if (free) {
+        free->delay->resetDuration(seconds);
+        free->round->setSteps({free->delay.get(), free->read.get()});
+    } else {
+        const size_t slot = _typingActions.size();
+        TypingAction made;
+        made.delay = eng::DelayTime::create(seconds);
+        made.read =
+            eng::CallFunc::create([this, slot] { readLineScreenplay(_typingActions[slot].generation); });
+        made.round = eng::Sequence::create({made.delay.get(), made.read.get()});
+        made.repeat = eng::RepeatForever::create(made.round);
+        made.repeat->setTag(kTypingActionTag);
+        free = &_typingActions.emplace_back(std::move(made));
+    }
+    free->generation = _typingGeneration;
+    return free->repeat;
 }
 
 void TextEngine::addTypingAction(bool paused) {
@@ -305,21 +325,22 @@ void TextEngine::restStep() {
 void TextEngine::processSymbol() {
     const std::string_view rest = std::string_view(_currentLine).substr(static_cast<size_t>(_position));
     const size_t close = rest.find('>');
-    std::string command;
+    // A view into the line: only the word and the order are copied (short ones without allocating).
+    std::string_view command;
     if (close == std::string_view::npos) {
         eng::log(
             "screenplay line %d: expected \">\" after \"<\", found the end of the line; the rest of the "
             "line is taken as the command",
             _lineIndex);
-        command.assign(rest);
+        command = rest;
         _position = _lineLength;
     } else {
-        command.assign(rest.substr(0, close));
+        command = rest.substr(0, close);
         _position += static_cast<int>(close) + 1;
     }
     const size_t bar = command.find('|');
-    std::string symbol = bar == std::string::npos ? command : command.substr(0, bar);
-    std::string order = bar == std::string::npos ? command : command.substr(bar + 1);
+    std::string symbol(bar == std::string_view::npos ? command : command.substr(0, bar));
+    std::string order(bar == std::string_view::npos ? command : command.substr(bar + 1));
     eng::log("symbol call : symbol = %s, order = %s", symbol.c_str(), order.c_str());
     SymbolProcessor* processor = SymbolProcessor::getInstance();
     processor->setDelegate(this);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/Sequence.h"
 #include "engine/base/Color.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Label.h"
@@ -198,4 +200,14 @@ class TextEngine : public eng::Node, public SymbolProcessorDelegate {
     // The rest waits of restStep, kept for the next rests: one that nothing else holds any more
     // is run again, so that typing through punctuation allocates nothing.
     std::vector<eng::RefPtr<eng::DelayTime>> _restWaits;
+    // The typing actions made so far, run again in the same way: one that the action manager no
+    // longer holds is given the new speed and generation (its round reads the slot's generation).
+    struct TypingAction {
+        eng::RefPtr<eng::Action> repeat;
+        eng::RefPtr<eng::Sequence> round;
+        eng::RefPtr<eng::DelayTime> delay;
+        eng::RefPtr<eng::CallFunc> read;
+        uint64_t generation = 0;
+    };
+    std::vector<TypingAction> _typingActions;
 };

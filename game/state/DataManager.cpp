@@ -291,8 +291,15 @@ void DataManager::updateSituation(int episode, int chapter, int phase) {
 
 void DataManager::pushBackLog(const std::string& line) {
     // A loop rather than one drop, so that a backlog handed in longer than 20 comes back in bounds.
-    while (_backlogVec.size() >= kBacklogLength) _backlogVec.erase(_backlogVec.begin());
-    _backlogVec.push_back(line);
+    while (_backlogVec.size() > kBacklogLength) _backlogVec.erase(_backlogVec.begin());
+    if (_backlogVec.size() < kBacklogLength) {
+        _backlogVec.push_back(line);
+        return;
+    }
+    // Full: the oldest line's string moves to the back and takes the new line in its own room, so
+    // that a game that has filled its backlog does not allocate for every line.
+    std::rotate(_backlogVec.begin(), _backlogVec.begin() + 1, _backlogVec.end());
+    _backlogVec.back().assign(line);
 }
 
 // ---------------------------------------------------------------------------------------------

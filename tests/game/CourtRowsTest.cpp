@@ -122,6 +122,29 @@ TEST_F(CourtRowsTest, CourtPositionSlidesWithMoveLinesOrJumps) {
     }
 }
 
+// The interpreter's waits are kept and run again: each run takes its own time, answers once, and
+// a wait started while another runs gets one of its own.
+TEST_F(CourtRowsTest, WaitsRunAgainAnswerOnceAfterTheirOwnTime) {
+    runCourtScene();
+    for (const char* order : {"LEFT|Normal", "CENTER|Instant", "RIGHT|Normal", "LEFT|Instant"}) {
+        SCOPED_TRACE(order);
+        const double expected = std::string(order).ends_with("Normal") ? 0.5 : 0.1;
+        EXPECT_NEAR(answerTime("CourtPosition", order), expected, 0.015);
+        run(1.0);
+        EXPECT_EQ(recorder.answers, std::vector<int>{ContinueTyping}) << "answered once";
+    }
+
+    recorder.answers.clear();
+    SymbolProcessor::getInstance()->symbolCall("CourtPosition", "LEFT|Normal");
+    SymbolProcessor::getInstance()->symbolCall("CourtPosition", "CENTER|Instant");
+    run(0.12);
+    EXPECT_EQ(recorder.answers, std::vector<int>{ContinueTyping});
+    run(0.4);
+    EXPECT_EQ(recorder.answers, (std::vector<int>{ContinueTyping, ContinueTyping}));
+    run(1.0);
+    EXPECT_EQ(recorder.answers.size(), 2u);
+}
+
 TEST_F(CourtRowsTest, CourtChangeAnimationWaitsForTheChangeOfThePlace) {
     struct Case {
         const char* order;
