@@ -152,7 +152,7 @@ void Director::beginBackgroundWork() {
 void Director::endBackgroundWork() {
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
-        --_backgroundWork;
+        if (_backgroundWork.load() > 0) --_backgroundWork;
     }
     _queueChanged.notify_all();
 }
@@ -215,8 +215,11 @@ void Director::reset() {
     _scheduler.unscheduleAll();
     _events.removeAllListeners();
     {
+        // Workers of the scenes just gone have been joined; the ends of their work that they
+        // posted go with the queue.
         std::lock_guard<std::mutex> lock(_queueMutex);
         _queue.clear();
+        _backgroundWork = 0;
     }
     _events.cancelAllTouches();
     _ended = false;

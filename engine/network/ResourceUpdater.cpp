@@ -86,6 +86,7 @@ struct ResourceUpdater::Run {
     std::shared_ptr<const Manifest> local;
     std::shared_ptr<const Manifest> remote;
     bool localIsStored = false;
+    bool endPosted = false;  // the run's last event has been posted, with the end of its work
 
     bool cancelled() const { return cancel->load(); }
     std::string staging() const { return storage + STAGING_FOLDER + "/"; }
@@ -95,9 +96,14 @@ struct ResourceUpdater::Run {
         if (!d.local) d.local = local;
         if (!d.remote) d.remote = remote;
         auto shared = std::make_shared<Delivery>(std::move(d));
-        Director::shared().postToMainThread([token = token, owner = owner, shared] {
-            if (token.expired()) return;
-            owner->deliver(*shared);
+        // The work ends on the main thread, in the same step as its last event: a host that holds
+        // its clock for the work then always hands that event over before the clock runs on, so
+        // runs that download stay the same run after run.
+        const bool ends = shared->last;
+        endPosted = endPosted || ends;
+        Director::shared().postToMainThread([token = token, owner = owner, shared, ends] {
+            if (!token.expired()) owner->deliver(*shared);
+            if (ends) Director::shared().endBackgroundWork();
         });
     }
 
@@ -516,15 +522,18 @@ void ResourceUpdater::start(std::vector<ManifestAsset> retry, bool isRetry) {
     run->limits = _limits;
     run->local = _local;
     run->remote = _remote;
-    // Counted as background work from here until the thread has posted its last event.
+    // Counted as background work from here until the main thread has taken the run's last event.
     Director::shared().beginBackgroundWork();
     _worker = std::thread([run = std::move(run), retry = std::move(retry), isRetry]() mutable {
         if (isRetry)
             run->download(std::move(retry));
         else
             run->check();
+        const bool endPosted = run->endPosted;
         run.reset();
-        Director::shared().endBackgroundWork();
+        // A run that stopped without its last event (cancelled) still ends its work, after
+        // whatever it posted.
+        if (!endPosted) Director::shared().postToMainThread([] { Director::shared().endBackgroundWork(); });
     });
 }
 

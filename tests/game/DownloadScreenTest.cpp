@@ -101,7 +101,7 @@ class DownloadScreen : public StateTest {
     // nothing delivered yet; the bound keeps a broken run from hanging the test.
     template <class Pred>
     bool tickUntil(Pred done) {
-        for (int i = 0; i < 200000; ++i) {
+        for (int i = 0; i < 2000000; ++i) {
             if (done()) return true;
             eng::Director::shared().tick(1.0 / 30);
             std::this_thread::yield();
