@@ -12,30 +12,25 @@
 // time per frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
+#include "bench/DemoCourt.h"
 #include "engine/cache/TextureCache.h"
 #include "engine/director/Director.h"
-#include "engine/files/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "game/app/SceneFactory.h"
 #include "game/screenplay/TextEngine.h"
 #include "game/stage/CourtGraphicLayer.h"
 #include "game/stage/CourtScene.h"
 #include "game/stage/EffectManager.h"
-#include "game/state/DataManager.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
 
 using namespace eng;
 
-constexpr double kFrame = 1.0 / 30;
+using bench::kFrame;
 // "AttackZaveda" plays 30 frames of 0.1 s.
 constexpr int kAttackFrames = 30;
 constexpr int kAttackTicks = 92;
@@ -47,51 +42,14 @@ class WalkingRenderer : public Renderer {
     void popClip() override {}
 };
 
-const char* const kLines[] = {
-    "<NextLineAutomatic|ON><VisibleInterface|ON><PrepareSideview|Zefina><PrepareSideview|Ageo><"
-    "PrepareCharacter|Hikari>"
-    "<SetCourtMode|True><PrepareCourtBG|DINING>"
-    "<CourtBackground|Court_light/CBG_Dining_Left.png|Court_light/CBG_Dining_Center.png|"
-    "Court_light/CBG_Dining_Right.png>",
-    "<SetCourtCharacter|LEFT|Zefina><SetCourtCharacter|RIGHT|Ageo><SetCourtCharacter|CENTER|Hikari>"
-    "<VisibleCourtBG|ON><VisibleCourtTable|ON><PrepareHeart|3><VisibleHeart|ON>",
-    "<CourtPosition|CENTER|Instant><SpeakerCourt|CENTER><NamePlate|ひかり>"
-    "でも上尾さん、夜中にお茶を二つ頼みましたよね？　私、ちゃんと聞いていたんです。",
-};
-
-struct AttackCourt {
-    RefPtr<Scene> scene;
-    std::string writable;
+struct AttackCourt : bench::DemoCourt {
     std::vector<std::string> frames = EffectManager::frameFileNames(
         "ruvo-btleffect141_0%d.png", "ruvo-btleffect141_%d.png", 1, kAttackFrames);
     int attack = EffectManager::getInstance()->getEffectNameIntMap().at("AttackZaveda");
 
-    AttackCourt() {
-        setLogToStderr(std::getenv("BENCH_LOG") != nullptr);
-        auto& d = Director::shared();
-        d.reset();
-        d.setAnimationInterval(kFrame);
-        writable = (std::filesystem::temp_directory_path() / "zefina_bench_effect/").string();
-        std::filesystem::create_directories(writable);
-        auto& files = FileUtils::shared();
-        files.setWritablePath(writable);
-        const std::string demo = ZEFINA_DEMO_DATA;
-        files.setSearchPaths({demo + "/", std::string(ZEFINA_BUILD_DIR) + "/demo/", demo + "/package/"});
-        DataManager::getInstance()->resetState();
-
-        scene = createCourtScene();
-        d.runWithScene(scene);
-        d.advance(kFrame);
-        ScreenplayLines lines;
-        for (const char* line : kLines) lines.emplace_back(std::string(line));
-        TextEngine::getInstance()->initiateScreenplayWithVector(lines);
+    AttackCourt() : DemoCourt("zefina_bench_effect") {
         // Past the set-up lines and into the typing.
-        d.advance(2.0);
-    }
-    ~AttackCourt() {
-        Director::shared().reset();
-        std::error_code ec;
-        std::filesystem::remove_all(writable, ec);
+        Director::shared().advance(2.0);
     }
 
     Sprite* panel() const {

@@ -7,26 +7,21 @@
 // (the line's end and the commands at the start of each repeat run between those).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "engine/base/Log.h"
+#include "bench/DemoCourt.h"
 #include "engine/director/Director.h"
-#include "engine/files/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "game/app/SceneFactory.h"
 #include "game/screenplay/TextEngine.h"
-#include "game/state/DataManager.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
 
 using namespace eng;
 
-constexpr double kFrame = 1.0 / 30;
+using bench::kFrame;
 
 class NullRenderer : public Renderer {
   public:
@@ -39,42 +34,9 @@ class NullRenderer : public Renderer {
     long drawn = 0;
 };
 
-const char* const kLines[] = {
-    "<NextLineAutomatic|ON><VisibleInterface|ON><PrepareSideview|Zefina><PrepareSideview|Ageo><"
-    "PrepareCharacter|Hikari>"
-    "<SetCourtMode|True><PrepareCourtBG|DINING>"
-    "<CourtBackground|Court_light/CBG_Dining_Left.png|Court_light/CBG_Dining_Center.png|"
-    "Court_light/CBG_Dining_Right.png>",
-    "<SetCourtCharacter|LEFT|Zefina><SetCourtCharacter|RIGHT|Ageo><SetCourtCharacter|CENTER|Hikari>"
-    "<VisibleCourtBG|ON><VisibleCourtTable|ON><PrepareHeart|3><VisibleHeart|ON>",
-    "<CourtPosition|CENTER|Instant><SpeakerCourt|CENTER><NamePlate|ひかり>"
-    "でも上尾さん、夜中にお茶を二つ頼みましたよね？　私、ちゃんと聞いていたんです。",
-};
-
-struct BusyCourt {
-    RefPtr<Scene> scene;
-    std::string writable;
-
-    BusyCourt() {
-        setLogToStderr(std::getenv("BENCH_LOG") != nullptr);
+struct BusyCourt : bench::DemoCourt {
+    BusyCourt() : DemoCourt("zefina_bench_play") {
         auto& d = Director::shared();
-        d.reset();
-        d.setAnimationInterval(kFrame);
-        writable = (std::filesystem::temp_directory_path() / "zefina_bench_play/").string();
-        std::filesystem::create_directories(writable);
-        auto& files = FileUtils::shared();
-        files.setWritablePath(writable);
-        const std::string demo = ZEFINA_DEMO_DATA;
-        files.setSearchPaths({demo + "/", std::string(ZEFINA_BUILD_DIR) + "/demo/", demo + "/package/"});
-        DataManager::getInstance()->resetState();
-
-        scene = createCourtScene();
-        d.runWithScene(scene);
-        d.advance(kFrame);
-        ScreenplayLines lines;
-        for (const char* line : kLines) lines.emplace_back(std::string(line));
-        TextEngine::getInstance()->initiateScreenplayWithVector(lines);
-
         ParticleConfig spray;
         spray.maxParticles = 150;
         spray.life = 2.0f;
@@ -94,11 +56,6 @@ struct BusyCourt {
 
         // Past the set-up lines and into the typing.
         d.advance(2.0);
-    }
-    ~BusyCourt() {
-        Director::shared().reset();
-        std::error_code ec;
-        std::filesystem::remove_all(writable, ec);
     }
 };
 

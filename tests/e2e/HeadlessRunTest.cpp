@@ -31,14 +31,15 @@
 #include "game/app/AppDelegate.h"
 #include "game/screenplay/TextEngine.h"
 #include "game/state/DataManager.h"
+#include "tests/e2e/DemoInstall.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 namespace {
 
-const std::string kDemo = ZEFINA_DEMO_DATA;
-const std::string kGenerated = std::string(ZEFINA_BUILD_DIR) + "/demo";
+using demo_install::kDemo;
+using demo_install::kGenerated;
 
 // Where the scripts touch, in design pixels (origin bottom-left).
 constexpr const char* kDownloadButton = "640 360";
@@ -57,13 +58,7 @@ constexpr const char* kFirstPortrait = "352 432";
 // Characters that the typewriter types without a message sound.
 const std::vector<std::string> kRestCharacters = {"、", "。", "…", "\u3000", "！", "？", "）", "\n"};
 
-std::vector<Json> readTrace(const fs::path& path) {
-    std::vector<Json> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(Json::parse(line));
-    return lines;
-}
+using demo_install::readTrace;
 
 bool isLog(const Json& e, const std::string& text) {
     return e.value("ev", "") == "log" && e.value("line", "").find(text) != std::string::npos;
@@ -298,42 +293,11 @@ class HeadlessRun : public ::testing::Test {
 
     // An installation whose resource package was downloaded before: the stored manifest and the
     // unpacked package files under "Resouce2".
-    void seedInstalledPackage() {
-        fs::copy(kGenerated + "/server/project.manifest", writable / "project.manifest");
-        fs::create_directories(writable / "Resouce2");
-        fs::copy(kDemo + "/package", writable / "Resouce2", fs::copy_options::recursive);
-    }
+    void seedInstalledPackage() { demo_install::seedInstalledPackage(writable); }
 
     // Runs the game in this process, as the desktop host does headless, with the script's lines.
     std::vector<Json> runInProcess(const std::vector<std::string>& script) {
-        std::string text;
-        for (const std::string& line : script) text += line + "\n";
-        eng::ScriptParseResult parsed = eng::parseScript(text, "e2e");
-        EXPECT_TRUE(parsed.ok()) << parsed.error;
-
-        eng::Director::shared().reset();
-        auto& files = eng::FileUtils::shared();
-        files.setSearchPaths({kDemo + "/", kGenerated + "/"});
-        files.setWritablePath(writable.string() + "/");
-        eng::setLogToStderr(false);
-
-        eng::Trace trace;
-        std::string error;
-        EXPECT_TRUE(trace.open(tracePath.string(), error)) << error;
-        eng::Audio::shared().setBackend(
-            std::make_unique<eng::TracingAudioBackend>(std::make_unique<eng::HeadlessAudioBackend>(), trace));
-
-        eng::HostRunner::Settings settings;
-        settings.script = std::move(parsed.commands);
-        settings.hasScript = true;
-        {
-            AppDelegate app;
-            app.initGLContextAttrs();
-            eng::HostRunner runner(platform, app, std::move(settings), &trace);
-            EXPECT_EQ(runner.run(), 0);
-        }
-        trace.close();
-        return readTrace(tracePath);
+        return demo_install::playInProcess(script, writable, tracePath, platform, "e2e");
     }
 
     fs::path root, writable, tracePath;
@@ -541,11 +505,7 @@ TEST_F(HeadlessRun, EpisodeListPlaysTheMorningSceneOfTheDownloadedPackage) {
 
 TEST_F(HeadlessRun, ContinueFromACourtCheckpointEntersTheCourtScene) {
     seedInstalledPackage();
-    fs::create_directories(writable / "Config");
-    std::ofstream(writable / "Config" / "config.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-           "\t<key>SCP</key>\n\t<string>E1C2Deduction.plist</string>\n\t<key>Map</key>\n\t<true/>\n"
-           "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
+    demo_install::seedCheckpoint(writable, "E1C2Deduction.plist", true);
     const std::vector<std::string> lines = screenplayLines(kDemo + "/package/E1C2Deduction.plist");
     ASSERT_GE(lines.size(), 3u);
     // The two opening lines set the stage; Next then goes through every speaker to the last line,
@@ -648,11 +608,7 @@ TEST_F(HeadlessRun, DemoQuestionAsksAgainAfterAWrongItem) {
 // second line refutes it and the court goes on.
 TEST_F(HeadlessRun, DemoTestimonyStartsOverAfterAJokeOrAWrongItem) {
     seedInstalledPackage();
-    fs::create_directories(writable / "Config");
-    std::ofstream(writable / "Config" / "config.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-           "\t<key>SCP</key>\n\t<string>E1C2Deduction.plist</string>\n\t<key>Map</key>\n\t<true/>\n"
-           "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
+    demo_install::seedCheckpoint(writable, "E1C2Deduction.plist", true);
     const std::vector<std::string> court = packageLines("E1C2Deduction.plist");
     const size_t testimony = lineHandingOverTo(court, kTestimonyFile);
     ASSERT_LT(testimony + 1, court.size());
@@ -699,11 +655,7 @@ TEST_F(HeadlessRun, DemoTestimonyStartsOverAfterAJokeOrAWrongItem) {
 // back; the right one goes on with the court's lines after the question.
 TEST_F(HeadlessRun, CourtJudgementShowsThePictureAgainAfterAWrongPlaceAndGoesOnAfterTheRightOne) {
     seedInstalledPackage();
-    fs::create_directories(writable / "Config");
-    std::ofstream(writable / "Config" / "config.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-           "\t<key>SCP</key>\n\t<string>E1C2Deduction.plist</string>\n\t<key>Map</key>\n\t<true/>\n"
-           "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
+    demo_install::seedCheckpoint(writable, "E1C2Deduction.plist", true);
     const std::vector<std::string> lines = packageLines("E1C2Deduction.plist");
     const auto question = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find("<InvLayerForJudge|ADD|") != std::string::npos;

@@ -27,14 +27,15 @@
 #include "game/app/AppDelegate.h"
 #include "game/hud/MapLayer.h"
 #include "game/state/DataManager.h"
+#include "tests/e2e/DemoInstall.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 namespace {
 
-const std::string kDemo = ZEFINA_DEMO_DATA;
-const std::string kGenerated = std::string(ZEFINA_BUILD_DIR) + "/demo";
+using demo_install::kDemo;
+using demo_install::kGenerated;
 
 // Where the script touches, in design pixels (origin bottom-left).
 constexpr const char* kContinueButton = "tap 640 322";
@@ -53,14 +54,9 @@ class NightMapDemo : public ::testing::Test {
         ASSERT_TRUE(fs::exists(kGenerated + "/server/project.manifest"))
             << "the demo pack's generated files are missing: build the demo_assets target";
         // An installation that has downloaded its package before.
-        fs::copy(kGenerated + "/server/project.manifest", writable / "project.manifest");
-        fs::copy(kDemo + "/package", writable / "Resouce2", fs::copy_options::recursive);
+        demo_install::seedInstalledPackage(writable);
         // The night is the checkpoint that "前回の続きから" goes on from.
-        fs::create_directories(writable / "Config");
-        std::ofstream(writable / "Config" / "config.plist")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-               "\t<key>SCP</key>\n\t<string>scp_E4X_0.plist</string>\n\t<key>Map</key>\n\t<false/>\n"
-               "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
+        demo_install::seedCheckpoint(writable, "scp_E4X_0.plist", false);
     }
     void TearDown() override {
         eng::SpriteFrameCache::shared().removeAll();
@@ -71,36 +67,7 @@ class NightMapDemo : public ::testing::Test {
     }
 
     std::vector<Json> run(const std::vector<std::string>& script) {
-        std::string text;
-        for (const std::string& line : script) text += line + "\n";
-        eng::ScriptParseResult parsed = eng::parseScript(text, "night");
-        EXPECT_TRUE(parsed.ok()) << parsed.error;
-        eng::Director::shared().reset();
-        auto& files = eng::FileUtils::shared();
-        files.setSearchPaths({kDemo + "/", kGenerated + "/"});
-        files.setWritablePath(writable.string() + "/");
-        eng::setLogToStderr(false);
-        const fs::path tracePath = root / "trace.jsonl";
-        eng::Trace trace;
-        std::string error;
-        EXPECT_TRUE(trace.open(tracePath.string(), error)) << error;
-        eng::Audio::shared().setBackend(
-            std::make_unique<eng::TracingAudioBackend>(std::make_unique<eng::HeadlessAudioBackend>(), trace));
-        eng::HostRunner::Settings settings;
-        settings.script = std::move(parsed.commands);
-        settings.hasScript = true;
-        {
-            AppDelegate app;
-            app.initGLContextAttrs();
-            eng::HostRunner runner(platform, app, std::move(settings), &trace);
-            EXPECT_EQ(runner.run(), 0);
-        }
-        trace.close();
-        std::vector<Json> lines;
-        std::ifstream in(tracePath);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) lines.push_back(Json::parse(line));
-        return lines;
+        return demo_install::playInProcess(script, writable, root / "trace.jsonl", platform, "night");
     }
 
     // A room's centre on the map, from the packaged sheet.

@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "tests/e2e/DemoInstall.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kDemo = ZEFINA_DEMO_DATA;
-const std::string kGenerated = std::string(ZEFINA_BUILD_DIR) + "/demo";
+using demo_install::kDemo;
+using demo_install::kGenerated;
 const fs::path kTourDir = fs::path(ZEFINA_BUILD_DIR) / "screenshot_tour";
 #ifdef ZEFINA_DESKTOP_HOST
 constexpr const char* kHost = ZEFINA_DESKTOP_HOST;
@@ -189,16 +190,8 @@ class ScreenshotTour : public ::testing::Test {
 
     // An installation whose package was downloaded before, continuing from `checkpoint`.
     static void seed(const fs::path& writable, const std::string& checkpoint) {
-        fs::copy(kGenerated + "/server/project.manifest", writable / "project.manifest");
-        fs::create_directories(writable / "Resouce2");
-        fs::copy(kDemo + "/package", writable / "Resouce2", fs::copy_options::recursive);
-        fs::create_directories(writable / "Config");
-        std::ofstream(writable / "Config" / "config.plist")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-               "\t<key>SCP</key>\n\t<string>"
-            << checkpoint
-            << "</string>\n\t<key>Map</key>\n\t<true/>\n"
-               "\t<key>Cleared</key>\n\t<false/>\n</dict>\n</plist>\n";
+        demo_install::seedInstalledPackage(writable);
+        demo_install::seedCheckpoint(writable, checkpoint, true);
     }
 
     // Runs one tour run offscreen; "shot NAME" becomes a screenshot into the tour folder.
