@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "game/stage/PortraitLoops.h"
 
 // A front-view character portrait: the one portrait of an adventure stage, and the centre
 // character of the court stage. The node's position is the portrait's centre; its picture is a
@@ -92,12 +93,7 @@ public:
 private:
     // What a face shows when it blinks or talks: its basic frame (null when the sheets lack it),
     // its blink loop (null for a face without blink frames) and its talking cycle.
-    struct FaceLoops {
-        bool built = false;
-        eng::RefPtr<eng::SpriteFrame> basic;
-        eng::RefPtr<eng::Action> blink;
-        eng::RefPtr<eng::Action> mouth;
-    };
+    using FaceLoops = PortraitLoops;
     static constexpr size_t kFaceCount = 7;  // the expressions Basic .. Disgusted
 
     void runOnSprite(eng::Action* action);

@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "game/stage/PortraitLoops.h"
 
 // Dare's talking portrait in the small window of the HUD. The node's position is the portrait's
 // centre; its picture is a child at the origin.
@@ -50,12 +51,7 @@ public:
 private:
     // What a face shows when it blinks or talks: its basic frame (null when the sheet lacks it)
     // and its two loops.
-    struct FaceLoops {
-        bool built = false;
-        eng::RefPtr<eng::SpriteFrame> basic;
-        eng::RefPtr<eng::Action> blink;
-        eng::RefPtr<eng::Action> mouth;
-    };
+    using FaceLoops = PortraitLoops;
     static constexpr size_t kFaceCount = 7;  // the expressions Basic .. Disgusted
 
     void showFrame(const std::string& name);

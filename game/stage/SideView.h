@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "game/stage/PortraitLoops.h"
 
 // A character seen in profile at one end of the court stage: the left one mirrored, the right one
 // as drawn. The node has no size of its own; its position is the anchor point of its picture
@@ -99,12 +100,7 @@ public:
 private:
     // What a pose shows when it blinks or talks: its basic frame (null when the sheets lack it)
     // and its loops (null where the pose has none).
-    struct PoseLoops {
-        bool built = false;
-        eng::RefPtr<eng::SpriteFrame> basic;
-        eng::RefPtr<eng::Action> blink;
-        eng::RefPtr<eng::Action> mouth;
-    };
+    using PoseLoops = PortraitLoops;
     static constexpr size_t kPoseCount = 5;  // Plain .. Proud
 
     void runOnSprite(eng::Action* action);
