@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "desktop/DemoApp.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/backend/HostOptions.h"
 #include "engine/backend/HostRunner.h"
@@ -49,6 +51,31 @@ eng::HostDefaults hostDefaults() {
     if (std::filesystem::is_directory(ZEFINA_GENERATED_DATA, ec)) d.dataDirs.push_back(ZEFINA_GENERATED_DATA);
     d.writableDir = eng::defaultWritableDir();
     return d;
+}
+
+struct OpenedSound {
+    std::unique_ptr<eng::AudioBackend> backend;
+    std::string error;
+};
+
+// Opens the sound device on a thread of its own.
+std::future<OpenedSound> openSoundAside() {
+    return std::async(std::launch::async, [] {
+        OpenedSound opened;
+        opened.backend = eng::SdlAudioBackend::create(opened.error);
+        return opened;
+    });
+}
+
+// On the main thread: the opened device takes over from the deferred backend, or, when there is
+// none, the game runs silent with the calls recorded.
+void handOverSound(std::future<OpenedSound>& opening, eng::DeferredAudioBackend& deferred) {
+    OpenedSound opened = opening.get();
+    if (!opened.backend) {
+        eng::log("audio: %s; running silent", opened.error.c_str());
+        opened.backend = std::make_unique<eng::HeadlessAudioBackend>();
+    }
+    deferred.open(std::move(opened.backend));
 }
 
 }  // namespace
@@ -138,17 +165,24 @@ int main(int argc, char** argv) {
         platform = sdl.get();
     }
 
-    // Sound: heard only in a window; offscreen and headless runs record it silently.
+    // Sound: heard only in a window; offscreen and headless runs record it silently. A window's
+    // sound device opens beside the first frame, off the main thread (it takes about as long as
+    // everything else before the first picture); until then the deferred backend keeps what the
+    // game asks for and plays it when the device is there.
     std::unique_ptr<eng::AudioBackend> audio;
+    eng::DeferredAudioBackend* deferredAudio = nullptr;
     if (options.mode == eng::HostMode::Window) {
-        audio = eng::SdlAudioBackend::create(error);
-        if (!audio) eng::log("audio: %s; running silent", error.c_str());
+        auto deferred = std::make_unique<eng::DeferredAudioBackend>();
+        deferredAudio = deferred.get();
+        audio = std::move(deferred);
+    } else {
+        audio = std::make_unique<eng::HeadlessAudioBackend>();
     }
-    if (!audio) audio = std::make_unique<eng::HeadlessAudioBackend>();
     if (trace.isOpen()) audio = std::make_unique<eng::TracingAudioBackend>(std::move(audio), trace);
     eng::Audio::shared().setBackend(std::move(audio));
 
     int status = 0;
+    std::future<OpenedSound> soundOpening;
     {
         eng::HostRunner runner(*platform, app, std::move(settings), trace.isOpen() ? &trace : nullptr);
         const auto videoReady = std::chrono::steady_clock::now();
@@ -175,10 +209,18 @@ int main(int argc, char** argv) {
                     ms(started, videoReady), ms(videoReady, launched), ms(launched, now), ms(started, now),
                     epoch);
             }
-            while (more) more = runner.frame();
+            if (deferredAudio) soundOpening = openSoundAside();
+            while (more) {
+                more = runner.frame();
+                if (soundOpening.valid() &&
+                    soundOpening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                    handOverSound(soundOpening, *deferredAudio);
+            }
             status = runner.exitStatus();
         }
     }
+    // A device still being opened is waited for, so that it closes before SDL does.
+    if (soundOpening.valid()) handOverSound(soundOpening, *deferredAudio);
     // Scenes go before the window and the sound, which their textures and sounds belong to.
     eng::Director::shared().reset();
     eng::Audio::shared().setBackend(nullptr);

@@ -136,7 +136,9 @@ bool HostRunner::frame() {
     const bool timed = _settings.seconds || _settings.frames;
     if (isScriptDone() && _settings.hasScript && !_settings.keepRunning && !timed) return false;
 
-    double dt = _platform.frameDelta(d.getAnimationInterval() > 0 ? d.getAnimationInterval() : 1.0 / 30);
+    const double interval = d.getAnimationInterval() > 0 ? d.getAnimationInterval() : 1.0 / 30;
+    // The first frame is drawn at once: a paced platform would first wait a whole interval.
+    double dt = _frames == 0 ? interval : _platform.frameDelta(interval);
     if (!_platform.followsRealTime() && d.hasBackgroundWork()) {
         // Frames here take no real time, so a download would see all of a script's waits run out
         // before its first byte: while such work is under way, frames charge no game time and each

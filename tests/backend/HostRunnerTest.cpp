@@ -400,6 +400,33 @@ TEST_F(HostRunnerTest, ScreenshotInTheBackgroundFailsInsteadOfWaitingForEver) {
     EXPECT_GT(platform.drawn, 0);
 }
 
+// A window paces its frames; the first is drawn as soon as the game has launched, not one frame
+// interval later.
+TEST_F(HostRunnerTest, FirstFrameIsDrawnWithoutWaitingForTheFrameInterval) {
+    class PacedPlatform : public HostPlatform {
+      public:
+        int waits = 0, drawn = 0, waitsBeforeFirstDraw = -1;
+        bool followsRealTime() const override { return true; }
+        double frameDelta(double interval) override {
+            ++waits;
+            return interval;
+        }
+        void drawFrame() override {
+            if (drawn++ == 0) waitsBeforeFirstDraw = waits;
+        }
+    };
+    TwoScreenApp app;
+    PacedPlatform platform;
+    HostRunner::Settings s;
+    s.frames = 3;
+    HostRunner runner(platform, app, std::move(s));
+    EXPECT_EQ(runner.run(), 0);
+    EXPECT_EQ(platform.waitsBeforeFirstDraw, 0);
+    EXPECT_EQ(platform.drawn, 3);
+    EXPECT_EQ(platform.waits, 2) << "every later frame keeps to the pace";
+    EXPECT_NEAR(runner.getHostTime(), 3.0 / 30, 1e-9) << "the first frame is charged one interval";
+}
+
 TEST(HostScript, BadLinesAreReportedWithFileAndLineNumber) {
     struct Case {
         const char* text;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -312,6 +313,114 @@ TEST_F(AudioTest, PlayThatTheBackendRefusesAnswersZero) {
     ASSERT_NE(audio.getHeadlessBackend(), nullptr);
     EXPECT_EQ(audio.playEffect("SE_BTN_Decide.mp3"), 0u);
     ASSERT_EQ(headless().getRecords("playEffect").size(), 1u);
+}
+
+// The sound device of a window opens after the first frame: what the first screen asks for
+// before then reaches the device when it opens, in the state the game left it.
+TEST_F(AudioTest, SoundsAskedForBeforeTheDeviceOpensPlayWhenItOpens) {
+    auto& audio = Audio::shared();
+    auto deferred = std::make_unique<eng::DeferredAudioBackend>();
+    eng::DeferredAudioBackend& pending = *deferred;
+    audio.setBackend(std::move(deferred));
+    ASSERT_EQ(audio.getHeadlessBackend(), nullptr);
+
+    audio.setBackgroundMusicVolume(0.5f);
+    audio.setEffectsVolume(0.25f);
+    audio.preloadEffect("SE_BTN_Decide.mp3");
+    audio.playBackgroundMusic("BGM_Court.mp3");
+    audio.playBackgroundMusic("BGM_Title.mp3", true);  // the last track asked for is the one
+    const unsigned paused = audio.playEffect("SE_Message_Male.mp3", true);
+    audio.pauseAllEffects();
+    const unsigned stopped = audio.playEffect("SE_BTN_Decide.mp3");
+    const unsigned playing = audio.playEffect("SE_BTN_Decide.mp3", false, 1, -0.5f, 0.75f);
+    audio.stopEffect(stopped);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "music asked for counts as playing";
+    EXPECT_TRUE(audio.isEffectPlaying(playing));
+    EXPECT_FALSE(audio.isEffectPlaying(paused));
+    EXPECT_FALSE(audio.isEffectPlaying(stopped));
+
+    auto device = std::make_unique<HeadlessAudioBackend>();
+    HeadlessAudioBackend& heard = *device;
+    pending.open(std::move(device));
+    EXPECT_EQ(heard.getMusicFile(), "BGM_Title.mp3");
+    EXPECT_EQ(heard.getMusicState(), MusicState::Playing);
+    EXPECT_TRUE(heard.isMusicLooping());
+    EXPECT_FLOAT_EQ(heard.getMusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(heard.getEffectsVolume(), 0.25f);
+    EXPECT_EQ(heard.getRecords("preloadEffect").size(), 1u);
+    EXPECT_EQ(heard.getPlayingEffects(), (std::vector<unsigned>{playing}));
+    EXPECT_TRUE(heard.isEffectPaused(paused));
+    EXPECT_EQ(heard.getEffectFile(paused), "SE_Message_Male.mp3");
+    EXPECT_EQ(heard.getEffectFile(stopped), "");
+    const auto plays = heard.getRecords("playEffect");
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_FLOAT_EQ(plays[1].pan, -0.5f);
+    EXPECT_FLOAT_EQ(plays[1].gain, 0.75f);
+
+    // From now on every call goes straight through.
+    audio.resumeAllEffects();
+    EXPECT_EQ(heard.getPlayingEffects(), (std::vector<unsigned>{paused, playing}));
+    audio.stopBackgroundMusic();
+    EXPECT_EQ(heard.getMusicState(), MusicState::Stopped);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    const unsigned later = audio.playEffect("SE_BTN_Decide.mp3");
+    EXPECT_TRUE(heard.isEffectPlaying(later));
+}
+
+TEST_F(AudioTest, MusicStoppedOrPausedBeforeTheDeviceOpensStaysSo) {
+    struct Case {
+        const char* what;
+        void (*act)(Audio&);
+        MusicState state;
+        const char* file;
+        size_t preloads;
+    };
+    const Case cases[] = {
+        {"stopped", [](Audio& a) { a.playBackgroundMusic("BGM_Title.mp3"), a.stopBackgroundMusic(); },
+         MusicState::Stopped, "", 0},
+        {"paused", [](Audio& a) { a.playBackgroundMusic("BGM_Title.mp3"), a.pauseBackgroundMusic(); },
+         MusicState::Paused, "BGM_Title.mp3", 0},
+        {"paused and resumed",
+         [](Audio& a) {
+             a.playBackgroundMusic("BGM_Title.mp3"), a.pauseBackgroundMusic(), a.resumeBackgroundMusic();
+         },
+         MusicState::Playing, "BGM_Title.mp3", 0},
+        {"preloaded, played and released",
+         [](Audio& a) {
+             a.preloadBackgroundMusic("BGM_Court.mp3"), a.preloadBackgroundMusic("BGM_Title.mp3"),
+                 a.playBackgroundMusic("BGM_Title.mp3"), a.stopBackgroundMusic(true);
+         },
+         MusicState::Stopped, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto deferred = std::make_unique<eng::DeferredAudioBackend>();
+        eng::DeferredAudioBackend& pending = *deferred;
+        Audio::shared().setBackend(std::move(deferred));
+        c.act(Audio::shared());
+        auto device = std::make_unique<HeadlessAudioBackend>();
+        HeadlessAudioBackend& heard = *device;
+        pending.open(std::move(device));
+        EXPECT_EQ(heard.getMusicState(), c.state);
+        EXPECT_EQ(heard.getMusicFile(), c.file);
+        EXPECT_EQ(heard.getRecords("preloadMusic").size(), c.preloads);
+    }
+}
+
+TEST_F(AudioTest, NoDeviceAfterAllDropsTheCallsHarmlessly) {
+    auto& audio = Audio::shared();
+    auto deferred = std::make_unique<eng::DeferredAudioBackend>();
+    eng::DeferredAudioBackend& pending = *deferred;
+    audio.setBackend(std::move(deferred));
+    audio.playBackgroundMusic("BGM_Title.mp3", true);
+    const unsigned id = audio.playEffect("SE_BTN_Decide.mp3");
+    pending.open(nullptr);
+    EXPECT_TRUE(pending.isOpen());
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio.isEffectPlaying(id));
+    EXPECT_EQ(audio.playEffect("SE_BTN_Decide.mp3"), 0u);
+    audio.stopAllEffects();
+    audio.setEffectsVolume(0.5f);
 }
 
 }  // namespace
