@@ -499,12 +499,29 @@ void InterfaceLayer::appearInterfaces() {
 
 void InterfaceLayer::addInvestigationLayerFromFile(const std::string& sheet, const std::string& areaFile,
                                                    const std::string& bgFrame) {
-    addInvestigationLayer(InvestigationLayer::createInvLayer(sheet, areaFile, bgFrame).get());
+    addInvestigationLayerWithoutBackButton(InvestigationLayer::createInvLayer(sheet, areaFile, bgFrame).get(),
+                                           sheet);
 }
 
 void InterfaceLayer::addInvestigationLayerForJudgement(const std::string& sheet, const std::string& areaFile,
                                                        const std::string& bgFrame) {
-    addInvestigationLayer(InvestigationLayer::createInvLayerForJudgement(sheet, areaFile, bgFrame).get());
+    addInvestigationLayerWithoutBackButton(
+        InvestigationLayer::createInvLayerForJudgement(sheet, areaFile, bgFrame).get(), sheet);
+}
+
+void InterfaceLayer::addInvestigationLayerWithoutBackButton(InvestigationLayer* layer,
+                                                            const std::string& sheet) {
+    if (layer && layer->getDetectVec().empty()) {
+        // It takes every touch, and nothing leads out of it but an examination: without an area the
+        // story could never go on. The picture it was to replace goes all the same.
+        eng::log(
+            "InterfaceLayer: expected an area to examine in the investigation sheet %s, found none; "
+            "the picture is not shown, the screenplay goes on",
+            sheet.c_str());
+        if (auto* old = getChildByName("invLayer")) removeChild(old, true);
+        return;
+    }
+    addInvestigationLayer(layer);
 }
 
 void InterfaceLayer::addInvestigationLayer(InvestigationLayer* layer) {
@@ -780,7 +797,10 @@ void InterfaceLayer::setInvestigationLayer() {
     changeMode(Conversation);
     DataManager* data = DataManager::getInstance();
     data->prepareInvFlagFile(data->getInvSheetName());
-    addInvestigationLayerFromFile(data->getInvSheetName(), data->getInvSCPName(), data->getbgFrameName());
+    // "戻る" comes with this layer, so it may be shown also without an area to examine.
+    addInvestigationLayer(InvestigationLayer::createInvLayer(data->getInvSheetName(), data->getInvSCPName(),
+                                                             data->getbgFrameName())
+                              .get());
 }
 
 void InterfaceLayer::setInvBtnClose() {

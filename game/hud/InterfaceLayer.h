@@ -115,6 +115,8 @@ class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public Moda
     void appearInterfaces();
 
     // --- investigation layer ---
+    // The screenplay's pictures, which come without "戻る": one without an area to examine is not
+    // shown (logged), and the picture it was to replace goes.
     void addInvestigationLayerFromFile(const std::string& sheet, const std::string& areaFile,
                                        const std::string& bgFrame);
     void addInvestigationLayerForJudgement(const std::string& sheet, const std::string& areaFile,
@@ -234,6 +236,8 @@ class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public Moda
     void onInvBtnClose();
     // Adds the layer as "invLayer" at z 3, in place of one already there.
     void addInvestigationLayer(InvestigationLayer* layer);
+    // The same for a layer that comes without "戻る" (see addInvestigationLayerFromFile).
+    void addInvestigationLayerWithoutBackButton(InvestigationLayer* layer, const std::string& sheet);
 
     int _interfaceMode = ChooseAction;
     eng::Label* _labelMessage = nullptr;

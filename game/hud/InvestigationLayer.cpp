@@ -185,6 +185,7 @@ void InvestigationLayer::setSeparatedSprites2(const std::string& sheet) {
         sprite->setName(frameName);
         const bool background = frameName == _bgFrameName;
         addChild(sprite.get(), background ? kBackgroundZ : kAreaPictureZ);
+        _pictures[frameName] = sprite.get();
         if (background) continue;
         if (addArea(sheet, frameName, frame, count)) ++count;
     }
@@ -421,24 +422,39 @@ void InvestigationLayer::examine(size_t index) {
         }
     }
 
-    _examinationPending = true;
-    auto handOver = eng::CallFunc::create([this, lines = std::move(lines)] { playScript(lines); });
-    eng::Director::shared().getActionManager().addAction(
-        eng::Sequence::create({eng::DelayTime::create(kExamineDelaySeconds).get(), handOver.get()}).get(),
-        this, false);
-}
-
-void InvestigationLayer::playScript(ScreenplayLines lines) {
-    _examinationPending = false;
     auto* hud = dynamic_cast<InterfaceLayer*>(getParent());
-    if (!hud || hud->getInvLayer() != this) {
+    if (!hud) {
         eng::log("investigation layer: an examined area's lines found the layer out of its HUD; not played");
         return;
     }
+    // The wait runs on the HUD, not on this layer: the lines still play when the layer leaves the
+    // HUD meanwhile (a mode change, its removal, a new picture), and go with the HUD should the
+    // scene itself go. The step keeps the layer alive until it has run.
+    _examinationPending = true;
+    eng::RefPtr<InvestigationLayer> keep(this);
+    auto handOver = eng::CallFunc::create([keep, hud, lines = std::move(lines)] {
+        keep->_examinationPending = false;
+        handOverLines(hud, lines);
+    });
+    eng::Director::shared().getActionManager().addAction(
+        eng::Sequence::create({eng::DelayTime::create(kExamineDelaySeconds).get(), handOver.get()}).get(),
+        hud, false);
+}
+
+void InvestigationLayer::handOverLines(InterfaceLayer* hud, const ScreenplayLines& lines) {
     hud->visibleInvestigationlayer(false);
-    // From ChooseAction the lines need a message box; the mode change removes this layer.
+    // From ChooseAction the lines need a message box; the mode change removes the layer.
     if (hud->getInterfaceMode() == ChooseAction) hud->changeMode(Conversation);
     TextEngine::getInstance()->initiateScreenplayWithVector(lines);
+}
+
+void InvestigationLayer::playScript(ScreenplayLines lines) {
+    auto* hud = dynamic_cast<InterfaceLayer*>(getParent());
+    if (!hud) {
+        eng::log("investigation layer: an examined area's lines found the layer out of its HUD; not played");
+        return;
+    }
+    handOverLines(hud, lines);
 }
 
 // --- showing, hiding, removing ---
@@ -467,18 +483,34 @@ void InvestigationLayer::appearInvLayer() {
     refreshExaminedFlags();
 }
 
+int InvestigationLayer::indexOfArea(const std::string& frameName) const {
+    for (size_t i = 0; i < _areas.size(); ++i)
+        if (_areas[i].frameName == frameName) return static_cast<int>(i);
+    return -1;
+}
+
 void InvestigationLayer::removeArea(const std::string& frameName) {
-    if (eng::Node* picture = getChildByName(frameName)) removeChild(picture, true);
-    eng::Node* box = getChildByName("box_" + frameName);
-    if (!box) return;
-    eng::log("before erase : _detectVec.size() = %lu", static_cast<unsigned long>(_detectVec.size()));
-    const int index = indexOfBox(box);
-    if (index >= 0) {
-        _detectVec.erase(_detectVec.begin() + index);
-        _areas.erase(_areas.begin() + index);
-        for (Area& area : _areas)
-            if (area.box->getTag() > index) area.box->setTag(area.box->getTag() - 1);
+    // Only what the sheet made goes: the pointer, the notification bar, the boxes and the hint are
+    // the layer's own and are still used, whatever their names.
+    const auto picture = _pictures.find(frameName);
+    if (picture == _pictures.end()) {
+        eng::log(
+            "investigation layer: expected the name of a frame of %s to remove, found \"%s\"; "
+            "nothing removed",
+            _sheetFile.c_str(), frameName.c_str());
+        return;
     }
+    removeChild(picture->second, true);
+    _pictures.erase(picture);
+    const int index = indexOfArea(frameName);
+    // The background, or an area left out for bad data: it had its picture only.
+    if (index < 0) return;
+    eng::log("before erase : _detectVec.size() = %lu", static_cast<unsigned long>(_detectVec.size()));
+    eng::Node* box = _areas[index].box;
+    _detectVec.erase(_detectVec.begin() + index);
+    _areas.erase(_areas.begin() + index);
+    for (Area& area : _areas)
+        if (area.box->getTag() > index) area.box->setTag(area.box->getTag() - 1);
     eng::log("after erase : _detectVec.size() = %lu", static_cast<unsigned long>(_detectVec.size()));
     removeChild(box, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace eng {
 class Action;
 class Touch;
 }  // namespace eng
+class InterfaceLayer;
 
 // The point-and-examine screen of the play scenes: one 1280 x 720 picture made of a background
 // frame and area frames cut from the same picture. While a finger is held on the screen a
@@ -58,7 +60,9 @@ class InvestigationLayer : public eng::Layer {
     void hideInvLayer();
     void appearInvLayer();
     // Takes one area away (its picture and its box); the other boxes are re-tagged so that tags
-    // stay 0 .. size - 1. Its investigation flag is left as it is.
+    // stay 0 .. size - 1. Its investigation flag is left as it is. The background's name takes
+    // only its picture. Any name that is not a frame of the sheet still shown (the layer's own
+    // nodes, an empty name) is logged and changes nothing.
     void removeArea(const std::string& frameName);
     // Hands an examined area's lines to the typewriter through the parent HUD.
     void playScript(ScreenplayLines lines);
@@ -110,7 +114,11 @@ class InvestigationLayer : public eng::Layer {
     // The index of the area that owns point p: the first whose box contains it; -1 for none.
     int areaAt(eng::Vec2 p) const;
     int indexOfBox(const eng::Node* box) const;
+    int indexOfArea(const std::string& frameName) const;
     void setListenersPaused(bool paused);
+    // The examined lines' hand-over: the layer (whichever the HUD holds) hides, the HUD gets a
+    // message box when it has none, and the lines start.
+    static void handOverLines(InterfaceLayer* hud, const ScreenplayLines& lines);
     void refreshExaminedFlags();
     eng::Vec2 toLayer(const eng::Touch* touch) const;
 
@@ -128,6 +136,9 @@ class InvestigationLayer : public eng::Layer {
 
     // One entry per area, by area index, beside _detectVec.
     std::vector<Area> _areas;
+    // The picture of every frame of the sheet still shown (background and left-out areas
+    // included), by frame name: only these may be removed.
+    std::map<std::string, eng::Node*> _pictures;
     std::string _sheetFile;
     bool _pointerRed = false;
     bool _examinationPending = false;

@@ -9,6 +9,7 @@
 //   lamp   x 1000-1200, y 320-520
 //   rug    x 300-500,  y 20-120    read from "textureRect"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -422,28 +423,61 @@ TEST_F(InvestigationTest, BackButtonDoesNothingWhileAnExaminationIsPending) {
     EXPECT_EQ(hud->getInvLayer(), nullptr);
 }
 
-TEST_F(InvestigationTest, AnExaminationWhoseLayerLeftTheHudPlaysNothing) {
-    // Removed by the screenplay within the wait: the lines never start.
-    eng::RefPtr<InvestigationLayer> kept = open(Conversation);
+TEST_F(InvestigationTest, AnExaminationStillPlaysWhenItsLayerLeavesTheHudDuringTheWait) {
+    const std::string files = std::string("|") + kSheet + "|" + kAreaFile + "|" + kBg;
+    struct Case {
+        const char* how;
+        const char* word;
+        std::string order;
+        int modeAfter;
+    };
+    const Case cases[] = {
+        {"removed by the screenplay", "InvLayer", "REMOVE" + files, Conversation},
+        {"replaced by a new picture", "InvLayer", "ADD" + files, Conversation},
+        {"a change to the actions", "ChangeInterface", "ChooseAction", Conversation},
+        {"a change to a testimony", "ChangeInterface", "Testimony", Testimony},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TextEngine::getInstance()->resetTextEngine();
+        std::filesystem::remove(autoPath("invFlag_INV_Test.plist"));
+        eng::RefPtr<InvestigationLayer> examined = open(Conversation);
+        tap(kDesk);
+        SymbolProcessor::getInstance()->symbolCall(c.word, c.order);
+        EXPECT_NE(hud->getInvLayer(), examined.get());
+        step(0.35);
+        EXPECT_EQ(currentLine(), "机の上に手紙がある。");
+        EXPECT_EQ(hud->getInterfaceMode(), c.modeAfter);
+        ASSERT_NE(hud->getLabel(), nullptr) << "the lines have a message box";
+        EXPECT_FALSE(examined->isExaminationPending());
+        if (InvestigationLayer* shown = invLayer()) {
+            EXPECT_FALSE(shown->isVisible()) << "the picture shown now hides while the lines play";
+        }
+    }
+
+    // The HUD itself gone with its scene: the lines go with it.
+    TextEngine::getInstance()->resetTextEngine();
+    open(Conversation);
     tap(kDesk);
-    SymbolProcessor::getInstance()->symbolCall("InvLayer",
-                                               std::string("REMOVE|") + kSheet + "|" + kAreaFile + "|" + kBg);
-    EXPECT_EQ(hud->getInvLayer(), nullptr);
+    hud = nullptr;
+    scene = eng::Scene::create();
+    eng::Director::shared().replaceScene(scene.get());
     step(0.35);
     EXPECT_EQ(currentLine(), "");
-    kept = nullptr;
+}
 
+TEST_F(InvestigationTest, ASecondReleaseDuringTheWaitOrALayerOutsideAnyHudExaminesNothingMore) {
     // A second release during the wait examines nothing more.
     InvestigationLayer* layer = open(Conversation);
     tap(kWindow);
     tap(kShelf);
-    EXPECT_EQ(timesPlayed(kDecideSound), 2u);
+    EXPECT_EQ(timesPlayed(kDecideSound), 1u);
     EXPECT_FALSE(flagFile().at("Test_shelf.png").asBool());
     step(0.35);
     EXPECT_EQ(currentLine(), "窓の外は吹雪だ。");
     ASSERT_NE(layer, nullptr);
 
-    // A layer outside any HUD logs one line when its lines come due.
+    // A layer outside any HUD logs one line for its examination and plays nothing.
     TextEngine::getInstance()->resetTextEngine();
     auto loose = InvestigationLayer::createInvLayerForJudgement(kSheet, kAreaFile, kBg);
     scene->addChild(loose.get(), 10);
@@ -452,6 +486,48 @@ TEST_F(InvestigationTest, AnExaminationWhoseLayerLeftTheHudPlaysNothing) {
     step(0.35);
     EXPECT_EQ(logsMentioning("found the layer out of its HUD"), 1u);
     EXPECT_EQ(currentLine(), "");
+}
+
+// A name that is no frame of the sheet (an empty order, the layer's own nodes) used to remove the
+// node the layer still pointed at, and the next drag read freed memory.
+TEST_F(InvestigationTest, RemoveInvAreaOfANameThatIsNoFrameChangesNothingAndTheNextDragWorks) {
+    const char* orders[] = {"",
+                            "circle",
+                            "lineHorizontal",
+                            "lineVertical",
+                            "invLayer",
+                            "box_Test_desk.png",
+                            "Test_nothing.png",
+                            "RemoveInvArea"};
+    for (const char* order : orders) {
+        SCOPED_TRACE(std::string("\"") + order + "\"");
+        TextEngine::getInstance()->resetTextEngine();
+        InvestigationLayer* layer = open(Conversation);
+        const size_t children = layer->getChildrenCount();
+        logLines.clear();
+        SymbolProcessor::getInstance()->symbolCall("RemoveInvArea", order);
+        EXPECT_EQ(logsMentioning("found \"" + std::string(order) + "\"; nothing removed"), 1u);
+        EXPECT_EQ(layer->getChildrenCount(), children);
+        for (eng::Node* own : {static_cast<eng::Node*>(layer->getCircle()),
+                               static_cast<eng::Node*>(layer->getLineHorizontal()),
+                               static_cast<eng::Node*>(layer->getLineVertical()),
+                               static_cast<eng::Node*>(layer->getNotificationBar())})
+            EXPECT_EQ(own->getParent(), layer);
+        ASSERT_EQ(layer->getDetectVec().size(), kAreaFrames.size());
+
+        down(kNowhere);
+        move(kDesk);
+        EXPECT_EQ(litBoxes(layer), std::vector<std::string>{"Test_desk.png"});
+        EXPECT_TRUE(pointerRed(layer));
+        EXPECT_EQ(layer->getNotificationBar()->getString(), "机の上");
+        move(kNowhere);
+        EXPECT_FALSE(layer->getNotificationBar()->isVisible());
+        move(kDesk);
+        up(kDesk);
+        step(0.35);
+        EXPECT_EQ(currentLine(), "机の上に手紙がある。");
+        std::filesystem::remove(autoPath("invFlag_INV_Test.plist"));
+    }
 }
 
 TEST_F(InvestigationTest, BackButtonOfAJudgementAsksTheQuestionAgain) {
@@ -516,6 +592,50 @@ TEST_F(InvestigationTest, BadAreasAreLeftOutWithOneLineEachAndTheRestWorks) {
     EXPECT_EQ(currentLine(), "時計は止まっている。");
     EXPECT_TRUE(flagFile("INV_Bad.plist").at("Bad_good.png").asBool());
     EXPECT_FALSE(flagFile("INV_Bad.plist").at("Bad_bg.png").asBool());
+}
+
+// Added by the screenplay the layer has no "戻る": one without an area to examine would take every
+// touch for good, so it is not shown and the story goes on (the look action's own layer has "戻る").
+TEST_F(InvestigationTest, APictureWithoutAnAreaToExamineIsNotShownByTheScreenplay) {
+    struct Case {
+        const char* what;
+        const char* word;
+        std::string files;
+    };
+    const Case cases[] = {
+        {"no area file", "InvLayer", std::string("|") + kSheet + "|INV_Missing_Area.plist|" + kBg},
+        {"no area file, judgement", "InvLayerForJudge",
+         std::string("|") + kSheet + "|INV_Missing_Area.plist|" + kBg},
+        {"no sheet", "InvLayer", std::string("|INV_Missing.plist|") + kAreaFile + "|" + kBg},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeHud(Conversation);
+        hud->addInvestigationLayerFromFile(kSheet, kAreaFile, kBg);
+        logLines.clear();
+        recorder.answers.clear();
+        SymbolProcessor::getInstance()->symbolCall(c.word, "ADD" + c.files);
+        EXPECT_EQ(hud->getInvLayer(), nullptr) << "neither the new picture nor the one it replaces";
+        EXPECT_EQ(logsMentioning("expected an area to examine in the investigation sheet"), 1u);
+        EXPECT_EQ(recorder.answers, std::vector<int>{ContinueTyping});
+        // Next is reachable again.
+        eng::Audio::shared().getHeadlessBackend()->clearRecords();
+        tap({1200, 80});
+        EXPECT_EQ(timesPlayed("SE_BTN_Message2.mp3"), 1u);
+    }
+
+    // The look action shows such a picture: its "戻る" leads back.
+    DataManager::getInstance()->setInvSheetName(kSheet);
+    DataManager::getInstance()->setInvSCPName("INV_Missing_Area.plist");
+    DataManager::getInstance()->setbgFrameName(kBg);
+    makeHud(ChooseAction);
+    hud->btnPushedInvestigation();
+    ASSERT_NE(invLayer(), nullptr);
+    EXPECT_TRUE(invLayer()->getDetectVec().empty());
+    step(1.0 / 30);
+    tap(kBackButton);
+    EXPECT_EQ(hud->getInterfaceMode(), ChooseAction);
+    EXPECT_EQ(hud->getInvLayer(), nullptr);
 }
 
 TEST_F(InvestigationTest, InvLayerRowsDriveTheHudsLayerAndAnswerAtOnce) {
