@@ -840,7 +840,16 @@ void InterfaceLayer::openWindow(eng::RefPtr<ModalLayer> window, const char* what
 }
 
 void InterfaceLayer::addMordalInfoList(bool closeBtn, bool useBtn, const std::string& judgementFile) {
-    openWindow(NewInfoListLayer::createInfoLayer(closeBtn, useBtn, judgementFile), "info list");
+    eng::RefPtr<NewInfoListLayer> list = NewInfoListLayer::createInfoLayer(closeBtn, useBtn, judgementFile);
+    // As with the screenplay's choices: a window that nothing could close is not opened at all.
+    if (list && !list->offersAWayOut()) {
+        eng::log(
+            "InterfaceLayer: expected an info list with a close button or \"使う\" on an obtained "
+            "item, found neither (judgement file \"%s\"); no window opened, the screenplay goes on",
+            judgementFile.c_str());
+        return;
+    }
+    openWindow(list, "info list");
 }
 
 void InterfaceLayer::addMordalMapForPresentation() {

@@ -165,6 +165,8 @@ class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public Moda
     void setInvBtnClose();
 
     // --- windows ---
+    // A list that could not be closed (no close button, and "使う" asked for with no obtained item
+    // or not at all) is not opened; the call is logged.
     void addMordalInfoList(bool closeBtn, bool useBtn, const std::string& judgementFile);
     void addMordalMapForPresentation();
     void removeMordalMapForPresentation();

@@ -278,6 +278,7 @@ void NewInfoListLayer::prepareScrollView2(int type) {
         _detailsAtBuild[type][key] = entryFlag(entry, "Details");
     }
     const int count = static_cast<int>(buttons.size());
+    _thumbnailCount += count;
     const int pages = std::max(1, (count + kThumbnailsPerPage - 1) / kThumbnailsPerPage);
 
     std::vector<eng::MenuItem*> items_(buttons.begin(), buttons.end());
@@ -362,6 +363,11 @@ void NewInfoListLayer::setupCloseBtn() {
         centredCaption("閉じる", kCaptionFont, kCloseCaptionSize, lgp_lightgreen_4);
     caption->setPosition(button->getPosition());
     addChild(caption, kOwnCloseBtnZ);
+    _hasCloseBtn = true;
+}
+
+bool NewInfoListLayer::offersAWayOut() const {
+    return _hasCloseBtn || (isNeededUseBtn && _thumbnailCount > 0);
 }
 
 // --- lists and panel ---

@@ -79,6 +79,9 @@ class NewInfoListLayer : public ModalLayer {
 
     // The frame's close button, at z 3, running this window's close handler.
     void setupCloseBtn() override;
+    // Whether the player can leave the window: it has a close button, or "使う" is offered and some
+    // list holds an obtained item to tap.
+    bool offersAWayOut() const;
 
     virtual const eng::ValueMap& getJudgementMap() const { return JudgementMap; }
     virtual void setJudgementMap(const eng::ValueMap& map) { JudgementMap = map; }
@@ -151,6 +154,9 @@ class NewInfoListLayer : public ModalLayer {
 
     // "使う" presents to the court ("ツッコむ", "反論する").
     bool isStraight = false;
+    bool _hasCloseBtn = false;
+    // Thumbnails of all four lists together.
+    int _thumbnailCount = 0;
     // Set once "使う" or the close button has been tapped: the window is on its way out and takes
     // no second verdict or close.
     bool _isLeaving = false;

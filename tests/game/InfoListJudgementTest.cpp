@@ -73,6 +73,43 @@ TEST_F(InfoListJudgementTest, TheRowOpensTheListAsItsFlagsSayAndTheLineGoesOn) {
     }
 }
 
+// Without a close button, a list that offers no "使う" (not asked for, or no item obtained in any
+// list to tap) could never be closed: it is not opened, and the screenplay goes on.
+TEST_F(InfoListJudgementTest, ListThatCouldNeverBeClosedIsNotOpenedAndTheLineGoesOn) {
+    struct Case {
+        const char* order;
+        bool obtained;  // the fixture's items are obtained; else no list holds an obtained item
+        bool opens;
+    };
+    const Case cases[] = {
+        {"FALSE|FALSE|", true, false},
+        {"FALSE|FALSE|Judge_Good.plist", true, false},
+        {"FALSE|TRUE|Judge_Good.plist", false, false},
+        {"FALSE|TRUE|", false, false},
+        {"FALSE|TRUE|Judge_Good.plist", true, true},
+        {"TRUE|TRUE|Judge_Good.plist", false, true},
+        {"TRUE|FALSE|", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order + std::string(c.obtained ? " obtained" : " nothing obtained"));
+        for (int type = 0; type < NewInfoListLayer::kListCount; ++type)
+            setList(type, eng::ValueMap{{"Rope", item("縄", "Face.png", false, c.obtained)}});
+        runPlayScene(false, Conversation);
+        logLines.clear();
+        askQuestion(c.order);
+        EXPECT_EQ(window() != nullptr, c.opens);
+        EXPECT_EQ(logsMentioning("no window opened, the screenplay goes on"), c.opens ? 0u : 1u);
+        EXPECT_EQ(hud->getLabel()->getString(), "質問");
+        if (!c.opens) {
+            // Nothing covers the HUD: Next takes the tap.
+            eng::Audio::shared().getHeadlessBackend()->clearRecords();
+            tap({1200, 80});
+            EXPECT_EQ(timesPlayed("SE_BTN_Message2.mp3"), 1u);
+        }
+        TextEngine::getInstance()->resetTextEngine();
+    }
+}
+
 TEST_F(InfoListJudgementTest, VerdictGoesByListAndKeyAndPlaysTheJudgementLineFirst) {
     struct Case {
         const char* what;
