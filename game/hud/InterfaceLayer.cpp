@@ -858,6 +858,12 @@ void InterfaceLayer::addMordalMapForPresentation() {
 
 void InterfaceLayer::openMapForPresentation(ModalLayer* map) {
     if (!map) return;
+    // One presentation map at a time: the new one replaces the one shown, so that a removal finds
+    // the map on screen. One already sliding out finishes on its own.
+    if (ModalLayer* shown = _mapForPresentation; shown && shown != map && !isClosing(shown)) {
+        eng::log("InterfaceLayer: a presentation map is already shown; it is replaced");
+        dropWindow(shown);
+    }
     registerModal(map);
     if (!isOpenWindow(map)) return;
     map->setLocalZOrder(kPresentationMapZ);
@@ -969,14 +975,16 @@ void InterfaceLayer::modalMovePopDown(ModalLayer* window) {
     const eng::Size win = winSize();
     auto slide = eng::EaseBackInOut::create(
         eng::MoveTo::create(kWindowSlideSeconds, eng::Vec2(win.width / 2, -win.height / 2)).get());
-    auto done = eng::CallFunc::create([this, window] {
-        window->removeDelegate();
-        window->removeAllChildren(true);
-        forgetWindow(window);
-        removeChild(window, true);
-    });
+    auto done = eng::CallFunc::create([this, window] { dropWindow(window); });
     window->stopAllActions();
     window->runAction(eng::Sequence::create({slide.get(), done.get()}).get());
+}
+
+void InterfaceLayer::dropWindow(ModalLayer* window) {
+    window->removeDelegate();
+    window->removeAllChildren(true);
+    forgetWindow(window);
+    removeChild(window, true);
 }
 
 void InterfaceLayer::forgetWindow(ModalLayer* window) {

@@ -168,6 +168,7 @@ class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public Moda
     // A list that could not be closed (no close button, and "使う" asked for with no obtained item
     // or not at all) is not opened; the call is logged.
     void addMordalInfoList(bool closeBtn, bool useBtn, const std::string& judgementFile);
+    // A second presentation map replaces the one shown.
     void addMordalMapForPresentation();
     void removeMordalMapForPresentation();
     void addModalMapForJudgement();
@@ -233,6 +234,8 @@ class InterfaceLayer : public eng::Layer, public TextEngineDelegate, public Moda
     // Opens a window that other code made; null (a window of a later build) is logged.
     void openWindow(eng::RefPtr<ModalLayer> window, const char* what);
     void forgetWindow(ModalLayer* window);
+    // Takes `window` away at once, without its slide.
+    void dropWindow(ModalLayer* window);
     bool isOpenWindow(const ModalLayer* window) const;
     bool isClosing(const ModalLayer* window) const;
     void onInvBtnClose();

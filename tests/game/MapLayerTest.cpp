@@ -490,6 +490,50 @@ TEST_F(MapRowsTest, PresentationMapTakesMarkersAndOverlaysThenGoes) {
     EXPECT_EQ(hud->getModalLayer(), nullptr);
 }
 
+// A second ADD used to lay a second map over the first, and REMOVE took only the newer one: the
+// older stayed until the next mode change.
+TEST_F(MapRowsTest, SecondPresentMapReplacesTheShownMapSoOneRemoveClearsIt) {
+    struct Case {
+        const char* what;
+        double between;  // seconds between the two ADDs
+    };
+    for (const Case& c : {Case{"at once", 0.0}, Case{"after the slide", 0.3}}) {
+        SCOPED_TRACE(c.what);
+        makePlayScene(Conversation);
+        EXPECT_EQ(run("PresentMap", "ADD"), kContinue);
+        eng::RefPtr<ModalLayer> first(hud->getMapForPresentation());
+        ASSERT_NE(first, nullptr);
+        settle(c.between);
+        EXPECT_EQ(run("PresentMap", "ADD"), kContinue);
+        eng::RefPtr<ModalLayer> second(hud->getMapForPresentation());
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(first->getParent(), nullptr) << "the first map goes at once";
+        EXPECT_EQ(hud->getOpenWindows(), std::vector<ModalLayer*>{second.get()});
+        EXPECT_EQ(second->getLocalZOrder(), 0);
+        settle();
+        EXPECT_EQ(run("PresentMap", "REMOVE"), kContinue);
+        settle();
+        EXPECT_EQ(second->getParent(), nullptr);
+        EXPECT_TRUE(hud->getOpenWindows().empty());
+        EXPECT_EQ(hud->getModalLayer(), nullptr);
+        EXPECT_EQ(hud->getMapForPresentation(), nullptr);
+    }
+
+    // An ADD while the shown map slides out leaves that one to finish its slide.
+    makePlayScene(Conversation);
+    run("PresentMap", "ADD");
+    eng::RefPtr<ModalLayer> leaving(hud->getMapForPresentation());
+    settle();
+    run("PresentMap", "REMOVE");
+    run("PresentMap", "ADD");
+    EXPECT_EQ(leaving->getParent(), hud);
+    settle();
+    EXPECT_EQ(leaving->getParent(), nullptr);
+    ASSERT_NE(hud->getMapForPresentation(), nullptr);
+    EXPECT_EQ(hud->getOpenWindows(), std::vector<ModalLayer*>{hud->getMapForPresentation()});
+}
+
 TEST_F(MapRowsTest, MapForJudgementLoadsTheTableAndOpensTheJudgementMapOnTop) {
     makePlayScene(Conversation);
     EXPECT_EQ(run("MapForJudgement", "MapJudgement_Kitchen.plist"), kContinue);
