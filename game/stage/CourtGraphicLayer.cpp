@@ -2,7 +2,10 @@
 
 #include "engine/actions/EaseActions.h"
 #include "engine/actions/MoveActions.h"
+#include "engine/actions/ScaleActions.h"
+#include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
+#include "engine/cache/TextureCache.h"
 #include "game/stage/SideView.h"
 
 namespace {
@@ -32,6 +35,8 @@ constexpr int kTableZ = 2;
 
 // The slide of switchView, so that a new move calls off one still running.
 constexpr int kSlideTag = 0xC0A7;
+// A panel's frame animation, so that a new one or a new picture can end one still running.
+constexpr int kPanelAnimationTag = 0xC0A8;
 
 bool isView(int position) {
     return position >= CourtPositionLeft && position <= CourtPositionRight;
@@ -103,6 +108,7 @@ void CourtGraphicLayer::removePanelSet() {
         if (*picture) (*picture)->removeFromParent();
         *picture = nullptr;
     }
+    for (eng::RefPtr<eng::SpriteFrame>& frame : panelOwnFrames) frame = nullptr;
 }
 
 void CourtGraphicLayer::prepareBG(int type) {
@@ -135,19 +141,19 @@ void CourtGraphicLayer::prepareBG(int type) {
     visibleTable(true);
 }
 
-namespace {
-
-// A panel shows another picture, loaded by its file name.
-void showPanel(eng::Sprite* panel, const char* which, const std::string& file) {
+void CourtGraphicLayer::showPanel(eng::Sprite* panel, const char* which, const std::string& file) {
     if (!panel) {
         eng::log("CourtGraphicLayer: expected the %s panel to be loaded before showing %s; nothing changed",
                  which, file.c_str());
         return;
     }
+    // A field left empty or a picture that cannot be read changes nothing, and leaves an
+    // animation on the panel running.
+    if (!eng::TextureCache::shared().addImage(file)) return;
+    // An animation still running would put the old picture back when it ends.
+    endPanelAnimation(panel);
     panel->setTexture(file);
 }
-
-}  // namespace
 
 void CourtGraphicLayer::setBGLeft(const std::string& file) {
     showPanel(bgLeft, "left", file);
@@ -180,6 +186,43 @@ void CourtGraphicLayer::visibleBG(bool visible) {
 void CourtGraphicLayer::visibleTable(bool visible) {
     for (eng::Sprite* table : {tableLeft, tableCenter, tableRight})
         if (table) table->setVisible(visible);
+}
+
+// --- panel animations ---
+
+int CourtGraphicLayer::panelView(const eng::Sprite* panel) const {
+    if (!panel) return -1;
+    if (panel == bgLeft) return CourtPositionLeft;
+    if (panel == bgCenter) return CourtPositionCenter;
+    if (panel == bgRight) return CourtPositionRight;
+    return -1;
+}
+
+bool CourtGraphicLayer::isPanelAnimationRunning(const eng::Sprite* panel) const {
+    return panelView(panel) >= 0 && panel->getActionByTag(kPanelAnimationTag);
+}
+
+void CourtGraphicLayer::endPanelAnimation(eng::Sprite* panel) {
+    const int view = panelView(panel);
+    if (view < 0) return;
+    eng::RefPtr<eng::SpriteFrame> own = std::move(panelOwnFrames[view]);
+    if (!panel->getActionByTag(kPanelAnimationTag)) return;
+    // Removed by its tag the animation is not ended: the panel would keep the frame and the scale
+    // it had reached.
+    panel->stopAllActionsByTag(kPanelAnimationTag);
+    if (own) panel->setSpriteFrame(own.get());
+    panel->setScale(1.0f);
+}
+
+void CourtGraphicLayer::runPanelAnimation(eng::Sprite* panel, eng::Animate* animation, float scale) {
+    const int view = panelView(panel);
+    if (view < 0 || !animation) return;
+    endPanelAnimation(panel);
+    panelOwnFrames[view] = panel->getSpriteFrame();
+    eng::RefPtr<eng::Sequence> play = eng::Sequence::create(
+        {eng::ScaleTo::create(0, scale).get(), animation, eng::ScaleTo::create(0, 1.0f).get()});
+    play->setTag(kPanelAnimationTag);
+    panel->runAction(play);
 }
 
 // --- the view ---

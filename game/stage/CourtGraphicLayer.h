@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "engine/actions/Animate.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "game/stage/Character.h"
 #include "game/stage/GraphicLayer.h"
 
@@ -61,6 +63,7 @@ public:
     // Whether a panel set comes with tables.
     static bool hasTables(int type) { return type == CourtTypeDining; }
 
+    // A panel animation running on that panel ends first, so that the new picture stays.
     void setBGLeft(const std::string& file);
     void setBGCenter(const std::string& file);
     void setBGRight(const std::string& file);
@@ -73,6 +76,17 @@ public:
     eng::Sprite* getTableRight() const { return tableRight; }
     void visibleBG(bool visible);
     void visibleTable(bool visible);
+
+    // --- panel animations (the court effects) ---
+    // The panel plays the frames at that scale, then shows its own picture at scale 1 again. A
+    // panel animation still running on that panel is ended first (its own picture and scale 1
+    // back), so the new one starts from the panel's own picture and only one runs per panel.
+    // Nothing for a null panel or animation, or a picture that is not one of the three panels.
+    void runPanelAnimation(eng::Sprite* panel, eng::Animate* animation, float scale);
+    // Ends the panel animation running on that panel, if any: its own picture and scale 1 come
+    // back at once.
+    void endPanelAnimation(eng::Sprite* panel);
+    bool isPanelAnimationRunning(const eng::Sprite* panel) const;
 
     // --- the view ---
     // Slides the layer to that view in 0.5 s (sine in-out).
@@ -110,6 +124,10 @@ public:
 
 private:
     void removePanelSet();
+    // The panel shows another picture, loaded by its file name.
+    void showPanel(eng::Sprite* panel, const char* which, const std::string& file);
+    // 0-2 for the left, centre and right panel; -1 for any other picture.
+    int panelView(const eng::Sprite* panel) const;
 
     int courtType = CourtTypeDining;
     int courtPosition = CourtPositionLeft;
@@ -122,4 +140,7 @@ private:
     eng::Sprite* tableCenter = nullptr;
     eng::Sprite* tableLeft = nullptr;
     eng::Sprite* tableRight = nullptr;
+    // What each panel showed when its running panel animation began, by view: removing the
+    // animation early leaves the panel on the frame it had reached, so ending it puts this back.
+    eng::RefPtr<eng::SpriteFrame> panelOwnFrames[3];
 };

@@ -80,7 +80,8 @@ class EffectManager : public eng::Node {
     static eng::RefPtr<eng::Animate> getAnimateActionFromFrames(
         const std::vector<eng::RefPtr<eng::SpriteFrame>>& frames);
     // The current court background panel plays the animation at double size, then returns to its
-    // own picture at scale 1. Nothing without a panel.
+    // own picture at scale 1; an animation still running on that panel ends first. Nothing without
+    // a panel.
     static void animateForCourtBG(eng::Animate* animation);
     // Speed lines from a sheet of five 640 x 480 frames stacked downwards, covering the view, the
     // background hidden under them.

@@ -154,8 +154,9 @@ void EffectManager::playOnCourtBG(eng::Animate* animation, float scale) {
     CourtGraphicLayer* court = courtStageFor("court background animation");
     eng::Sprite* panel = court ? court->getCurrentBG() : nullptr;
     if (!panel || !animation) return;
-    panel->runAction(eng::Sequence::create(
-        {eng::ScaleTo::create(0, scale).get(), animation, eng::ScaleTo::create(0, 1.0f).get()}));
+    // The stage ends an animation still running on that panel first, so that this one starts from
+    // the panel's own picture and scale.
+    court->runPanelAnimation(panel, animation, scale);
 }
 
 void EffectManager::animateForCourtBG(eng::Animate* animation) {

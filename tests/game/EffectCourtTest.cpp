@@ -133,6 +133,80 @@ TEST_F(EffectCourtTest, ConsolidatedLineWarpsOverTheRightViewAndRemovesItself) {
     EXPECT_EQ(line->getParent(), nullptr);
 }
 
+// The command answers 0.1 s after starting a panel animation, so a second one can start on the
+// same panel while the first plays: it ends the first, and the panel is whole again after it.
+TEST_F(EffectCourtTest, SecondPanelAnimationOnAViewEndsTheFirstAndLeavesThePanelWhole) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* secondFirstFrame;
+        float secondScale;
+        double secondSeconds;
+    };
+    const Case cases[] = {
+        {"Damaged", "AttackShuto", "ruvo-btleffect153_01.png", 2.0f, 1.2},
+        {"AttackShuto", "Damaged", "ruvo-btleffect126_01.png", 2.0f, 0.5},
+        {"AttackSakon", "Hirameki", "ruvo-btleffect152_01.png", 3.0f, 0.9},
+        {"Hirameki", "JudgementBG", "gamenfire01.png", 2.0f, 1.5},
+    };
+    pictures(EffectManager::frameFileNames("ruvo-btleffect153_0%d.png", "ruvo-btleffect153_%d.png", 1, 12));
+    pictures(EffectManager::frameFileNames("ruvo-btleffect126_0%d.png", "", 1, 5));
+    pictures(EffectManager::frameFileNames("shoukan_effect_0%d.png", "shoukan_effect_%d.png", 1, 16));
+    pictures(EffectManager::frameFileNames("ruvo-btleffect152_0%d.png", "", 1, 9));
+    pictures(EffectManager::frameFileNames("gamenfire0%d.png", "", 1, 5));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        eng::Sprite* panel = panelInView(CourtPositionCenter);
+        play(c.first);
+        run(0.1);
+        play(c.second);
+        run(0.05);
+        EXPECT_EQ(panel->getPictureName(), c.secondFirstFrame);
+        EXPECT_EQ(panel->getScale(), c.secondScale);
+        // The first one's end, had it gone on, would fall inside the second one's time.
+        run(c.secondSeconds - 0.1);
+        EXPECT_EQ(panel->getScale(), c.secondScale);
+        EXPECT_NE(panel->getPictureName(), "Panel.png");
+        run(0.1);
+        EXPECT_EQ(panel->getPictureName(), "Panel.png");
+        EXPECT_EQ(panel->getScale(), 1.0f);
+        EXPECT_EQ(panel->getContentSize(), eng::Size(1280, 720));
+        run(3);
+        EXPECT_EQ(panel->getPictureName(), "Panel.png");
+        EXPECT_EQ(panel->getScale(), 1.0f);
+    }
+}
+
+// "CourtBackground" while the panel plays an animation: the new picture stays, and only the panel
+// that gets a picture stops its animation.
+TEST_F(EffectCourtTest, NewPanelPictureDuringAnAnimationStays) {
+    const std::vector<std::string> shuto =
+        EffectManager::frameFileNames("ruvo-btleffect153_0%d.png", "ruvo-btleffect153_%d.png", 1, 12);
+    pictures(shuto);
+    eng::Sprite* centre = panelInView(CourtPositionCenter);
+    pictures({"NewLeft.png", "NewCentre.png"}, 1280, 720);
+    SymbolProcessor::getInstance()->setDelegate(&answers);
+
+    play("AttackShuto");
+    run(0.35);
+    // A picture for the left panel only: the centre one plays on.
+    SymbolProcessor::getInstance()->symbolCall("CourtBackground", "NewLeft.png||");
+    run(0.1);
+    EXPECT_EQ(centre->getPictureName(), shuto[4]);
+    EXPECT_EQ(centre->getScale(), 2.0f);
+
+    SymbolProcessor::getInstance()->symbolCall("CourtBackground", "|NewCentre.png|");
+    EXPECT_EQ(centre->getPictureName(), "NewCentre.png");
+    EXPECT_EQ(centre->getScale(), 1.0f);
+    EXPECT_EQ(centre->getContentSize(), eng::Size(1280, 720));
+    run(0.1);
+    EXPECT_EQ(centre->getPictureName(), "NewCentre.png");
+    run(1.5);
+    EXPECT_EQ(centre->getPictureName(), "NewCentre.png");
+    EXPECT_EQ(centre->getScale(), 1.0f);
+    EXPECT_EQ(answers.codes.size(), 2u);
+}
+
 TEST_F(EffectCourtTest, WithoutPanelsTheAnimationsOnlyPlayTheirSound) {
     runScene(CourtScene::createCourtScene(CourtGraphicLayer::create().get(), nullptr));
     for (const char* name : {"AttackHikari", "JudgementBG", "Hirameki"}) {
