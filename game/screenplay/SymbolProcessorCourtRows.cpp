@@ -108,8 +108,14 @@ void SymbolProcessor::courtChangeAnimation(std::string order) {
     const std::string expression = getField(fields, 1);
     float seconds = 0;
     if (place == "DARE") {
-        courtChangeAnimationDare(expression);
-        seconds = kDareChangeSeconds;
+        // A word outside the list has no frames: Dare keeps her face, as with "Dare".
+        if (isKnownExpression(getExpIntFromStr(expression))) {
+            courtChangeAnimationDare(expression);
+            seconds = kDareChangeSeconds;
+        } else {
+            eng::log("CourtChangeAnimation: expected an expression for DARE, found \"%s\"; nothing changed",
+                     expression.c_str());
+        }
     } else if (place == "LEFT" || place == "RIGHT") {
         if (place == "RIGHT") eng::log("change court right");
         CourtGraphicLayer* stage = runningCourtStage("CourtChangeAnimation");
