@@ -1,6 +1,7 @@
 #include "game/screens/LetterForChallengeLayer.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -105,13 +106,14 @@ bool LetterForChallengeLayer::init() {
     for (size_t i = kRedFirst; i <= kRedLast; ++i)
         if (eng::Sprite* letter = body->getLetter(static_cast<int>(i))) letter->setColor(kQuestionColor);
 
-    eng::RefPtr<eng::Menu> menu = menuAtOrigin();
-    addChild(menu.get());
+    eng::RefPtr<eng::Menu> arrowMenu = menuAtOrigin();
+    addChild(arrowMenu.get());
+    menu = arrowMenu.get();
     eng::RefPtr<eng::MenuItemSprite> button = makeButton(kButtonSide, kButtonSide, lgp_purple_4, lgp_purple_5,
                                                          [this](eng::Ref*) { btnPushedNext(); });
     button->setPosition(win.width - kGap - kButtonSide / 2, kGap + kButtonSide / 2);
     button->setOpacity(kControlOpacity);
-    menu->addChild(button.get());
+    arrowMenu->addChild(button.get());
 
     eng::RefPtr<eng::Label> arrow =
         eng::Label::createWithTTF(kArrow, kArrowFont, kArrowFontSize, eng::Size(kButtonSide, kButtonSide),
@@ -129,6 +131,7 @@ bool LetterForChallengeLayer::init() {
 }
 
 void LetterForChallengeLayer::btnPushedNext() {
+    if (menu) menu->setEnabled(false);
     milestoneParams params;
     params.kind = START;
     params.sceneType = MULTI;
@@ -136,5 +139,11 @@ void LetterForChallengeLayer::btnPushedNext() {
     params.title = kNextTitle;
     params.subtitle = kNextSubtitle;
     eng::RefPtr<eng::Scene> card = MilestoneLayer::createMilestoneLayer(params);
-    if (card) eng::Director::shared().replaceScene(card.get());
+    if (!card) {
+        eng::log("LetterForChallengeLayer: expected the title card of %s, none was built; the letter stays",
+                 kNextTitle);
+        if (menu) menu->setEnabled(true);
+        return;
+    }
+    eng::Director::shared().replaceScene(card.get());
 }

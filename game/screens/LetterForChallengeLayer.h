@@ -4,6 +4,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "engine/widgets/Menu.h"
 
 // The letter of challenge: before the solution chapter the game tells the player that every
 // incident is over and every clue has been shown, and asks for three points to be deduced. The
@@ -34,5 +35,9 @@ class LetterForChallengeLayer : public eng::Layer {
     static constexpr const char* kNextSubtitle = "対決";
 
   private:
+    // Leaves at the first tap: the arrow's menu is disabled at once, so a second tap in the same
+    // frame cannot build a second card.
     void btnPushedNext();
+
+    eng::Menu* menu = nullptr;  // the arrow's menu, a child of the layer
 };

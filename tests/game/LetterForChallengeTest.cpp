@@ -168,4 +168,16 @@ TEST_F(LetterForChallenge, ArrowOpensTheTitleCardOfChapterEleven) {
     EXPECT_EQ(GameManager::getInstance()->getSCPFileName(), "scp_E11C0P0.plist");
 }
 
+// Two taps on the arrow within one frame: the arrow is off after the first, so one card is built
+// and its sound plays once.
+TEST_F(LetterForChallenge, TwoTapsOnTheArrowInOneFrameBuildOneCard) {
+    until(1.2);
+    const size_t effectsBefore = playedEffects().size();
+    tap(kArrowButton);
+    tap(kArrowButton);
+    eng::Director::shared().tick(kFrame);
+    ASSERT_NE(firstChildOfRunningScene<MilestoneLayer>(), nullptr);
+    EXPECT_EQ(playedEffects().size(), effectsBefore + 1);
+}
+
 }  // namespace
