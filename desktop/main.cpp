@@ -72,7 +72,7 @@ std::future<OpenedSound> openSoundAside() {
 void handOverSound(std::future<OpenedSound>& opening, eng::DeferredAudioBackend& deferred) {
     OpenedSound opened = opening.get();
     if (!opened.backend) {
-        eng::log("audio: %s; running silent", opened.error.c_str());
+        eng::logProblem("audio: %s; running silent", opened.error.c_str());
         opened.backend = std::make_unique<eng::HeadlessAudioBackend>();
     }
     deferred.open(std::move(opened.backend));
@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
     auto parsed = eng::parseHostOptions(args, defaults, error);
     if (!parsed) return usageError(error);
     eng::HostOptions options = *parsed;
+    // By default stderr gets only what a player must know; --trace records every line anyway.
+    eng::setLogVerbose(options.verbose);
     if (options.help) {
         std::fputs(eng::hostUsage(defaults).c_str(), stdout);
         return 0;
@@ -163,6 +165,8 @@ int main(int argc, char** argv) {
             return kExitFailure;
         }
         platform = sdl.get();
+        if (modeChosenHere && options.mode == eng::HostMode::Offscreen)
+            std::fputs(eng::noDisplayNotice(options).c_str(), stderr);
     }
 
     // Sound: heard only in a window; offscreen and headless runs record it silently. A window's

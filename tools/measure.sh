@@ -111,7 +111,7 @@ verdict() { # value goal
 }
 
 echo "host: $build/desktop/zefina (run from a copy)"
-echo "GL:   $("$host" --demo --offscreen --frames 1 --writable "$work/w" 2>&1 | sed -n 's/^video: //p' | head -1)"
+echo "GL:   $("$host" --demo --offscreen --frames 1 --verbose --writable "$work/w" 2>&1 | sed -n 's/^video: //p' | head -1)"
 echo
 
 for what in game demo; do
@@ -171,7 +171,7 @@ for s in 300 36000; do
 done
 
 fresh_writable
-offscreen_cpu=$(cpu_while_idle "$host" --writable "$work/w" --offscreen)
+offscreen_cpu=$(cpu_while_idle "$host" --writable "$work/w" --offscreen --verbose)
 fps=$(sed -n 's/^video: .*(\([0-9.]*\) a second).*/\1/p' "$work/idle.txt" | tail -1)
 echo "offscreen without limits: ${fps:-?} frames a second of wall time ($(verdict "${fps:-99}" $offscreen_fps_goal), $offscreen_fps_goal), $offscreen_cpu % of a core; $(sed -n 's/^video: //p' "$work/idle.txt" | tail -1)"
 
@@ -188,7 +188,7 @@ if command -v Xvfb >/dev/null; then
     xvfb=$!
     sleep 2
     fresh_writable
-    window_cpu=$(DISPLAY=$display cpu_while_idle "$host" --writable "$work/w")
+    window_cpu=$(DISPLAY=$display cpu_while_idle "$host" --writable "$work/w" --verbose)
     echo "idle title in a window (Xvfb, software GL), ${idle_seconds} s: $window_cpu % of a core ($(verdict "$window_cpu" $idle_goal_percent), $idle_goal_percent %); $(sed -n 's/^video: //p' "$work/idle.txt" | tail -1)"
     if [ -x "$peer" ]; then
         peer_dir "$work/peer_idle" '\'

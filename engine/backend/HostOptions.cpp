@@ -42,6 +42,21 @@ bool parseCount(std::string_view text, int& out) {
     return true;
 }
 
+// What each option that takes a value wants, as said when it is missing.
+struct ValueKind {
+    std::string_view flag, what;
+};
+constexpr ValueKind kValueKinds[] = {
+    {"--data", "a folder"}, {"--writable", "a folder"},           {"--script", "a file"},
+    {"--trace", "a file"},  {"--seconds", "a number of seconds"}, {"--frames", "a number of frames"},
+};
+
+std::string_view wanted(std::string_view flag) {
+    for (const ValueKind& k : kValueKinds)
+        if (k.flag == flag) return k.what;
+    return "a value";
+}
+
 }  // namespace
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>& args,
@@ -61,16 +76,19 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>&
             }
         }
         auto value = [&](std::string_view& out) {
+            // The next argument is this option's value unless it is an option itself: a value left
+            // out must not swallow the option after it ("--writable --headless"). A name that does
+            // start with "--" can still be given as "--writable=--name" or "./--name".
             if (inlineValue) {
                 out = *inlineValue;
-            } else if (i + 1 < args.size()) {
+            } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
                 out = args[++i];
             } else {
-                error = std::string(flag) + " needs a value";
+                error = std::string(flag) + " needs " + std::string(wanted(flag));
                 return false;
             }
             if (out.empty()) {
-                error = std::string(flag) + " needs a value, found an empty one";
+                error = std::string(flag) + " needs " + std::string(wanted(flag)) + ", found an empty one";
                 return false;
             }
             return true;
@@ -124,6 +142,9 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>&
         } else if (flag == "--demo") {
             if (!noValue()) return std::nullopt;
             o.demo = true;
+        } else if (flag == "--verbose") {
+            if (!noValue()) return std::nullopt;
+            o.verbose = true;
         } else if (flag == "--startup-times") {
             if (!noValue()) return std::nullopt;
             o.startupTimes = true;
@@ -159,6 +180,16 @@ std::string defaultWritableDir() {
     return base + "/detective-zefina/";
 }
 
+std::string noDisplayNotice(const HostOptions& o) {
+    const bool ends = (!o.scriptFile.empty() && !o.keepRunning) || o.seconds || o.frames;
+    if (ends) return {};
+    return "zefina: nothing is shown; the game runs until it is stopped with Ctrl+C. To look at it:\n"
+           "  every screen, from the source folder: cmake --build --preset default --target e2e_tests &&\n"
+           "    ctest --preset default -R ScreenshotTour   (pictures in build/default/screenshot_tour/)\n"
+           "  your own pictures: --script FILE with lines such as \"wait 3\" and \"screenshot title.png\"\n"
+           "    (see --help)\n";
+}
+
 std::string hostUsage(const HostDefaults& defaults) {
     std::string dataDefault;
     for (const auto& d : defaults.dataDirs) dataDefault += "\n                      " + d;
@@ -187,6 +218,8 @@ std::string hostUsage(const HostDefaults& defaults) {
            "                    --frames 1 starts, draws the first frame and ends\n"
            "  --demo            run the engine demo instead of the game\n"
            "  --startup-times   say on stderr how long the start went, up to the first frame\n"
+           "  --verbose         print every log line on stderr (by default only problems that\n"
+           "                    stop or spoil the game are; --trace records every line)\n"
            "  --help            show this text\n"
            "\n"
            "Script commands (coordinates in design pixels of 1280 x 720, origin bottom-left;\n"

@@ -27,6 +27,7 @@ struct HostOptions {
     std::optional<int> frames;  // quit after this many drawn (or, headless, run) frames
     bool demo = false;          // the engine demo instead of the game
     bool startupTimes = false;  // say on stderr how long start-up took (wall time)
+    bool verbose = false;       // every log line on stderr, not only the problems
     bool help = false;
 };
 
@@ -44,6 +45,11 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string_view>&
 // The writable folder the desktop uses when none is given: $XDG_DATA_HOME, or ~/.local/share, with
 // "/detective-zefina/" appended.
 std::string defaultWritableDir();
+
+// What the host says, after "no display found", when the game would run without an end and with
+// nothing to see (no script, or one that keeps running, and no --seconds or --frames): that nothing
+// is shown, how to stop it and how to look at the game. Empty for a run that ends by itself.
+std::string noDisplayNotice(const HostOptions& options);
 
 // The text of --help.
 std::string hostUsage(const HostDefaults& defaults);

@@ -114,7 +114,7 @@ int HostRunner::exitStatus() const {
 
 bool HostRunner::launch() {
     if (!_app.applicationDidFinishLaunching()) {
-        log("host: the application did not start");
+        logProblem("host: the application did not start");
         return false;
     }
     noteScene();
@@ -150,7 +150,7 @@ bool HostRunner::frame() {
             dt = 0;
         } else if (!_holdRanOut) {
             _holdRanOut = true;
-            log("host: work off the main thread has held game time for %.0f s; game time runs on",
+            logProblem("host: work off the main thread has held game time for %.0f s; game time runs on",
                 _settings.holdLimitSeconds);
         }
     } else {

@@ -13,22 +13,19 @@ LogHook& hook() {
     return h;
 }
 bool g_toStderr = true;
+bool g_verbose = false;
 // Lines may come from worker threads (downloads); they go out whole and one at a time. Recursive,
 // so that a hook may log.
 std::recursive_mutex& logMutex() {
     static std::recursive_mutex m;
     return m;
 }
-}  // namespace
 
-void log(const char* format, ...) {
+__attribute__((format(printf, 2, 0))) void writeLine(LogLevel level, const char* format, va_list args) {
     char stackBuf[512];
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(stackBuf, sizeof stackBuf, format, args);
-    va_end(args);
     // A line that fits the stack buffer goes out from there: logging allocates nothing.
     std::string longLine;
     std::string_view line;
@@ -44,8 +41,25 @@ void log(const char* format, ...) {
     }
     va_end(copy);
     std::lock_guard lock(logMutex());
-    if (g_toStderr) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    if (g_toStderr && (g_verbose || level == LogLevel::Problem))
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     if (hook()) hook()(line);
+}
+
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    writeLine(LogLevel::Detail, format, args);
+    va_end(args);
+}
+
+void logProblem(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    writeLine(LogLevel::Problem, format, args);
+    va_end(args);
 }
 
 void setLogHook(LogHook h) {
@@ -55,6 +69,10 @@ void setLogHook(LogHook h) {
 void setLogToStderr(bool on) {
     std::lock_guard lock(logMutex());
     g_toStderr = on;
+}
+void setLogVerbose(bool on) {
+    std::lock_guard lock(logMutex());
+    g_verbose = on;
 }
 
 }  // namespace eng

@@ -296,7 +296,7 @@ bool FileUtils::writeDataToFile(std::string_view data, std::string_view path) {
     if (target.empty()) return false;
     std::string why;
     if (!writeAtomically(target, data, why)) {
-        log("file utils: cannot write \"%s\": %s", target.c_str(), why.c_str());
+        logProblem("file utils: cannot write \"%s\": %s", target.c_str(), why.c_str());
         return false;
     }
     WriteHook hook;

@@ -85,7 +85,8 @@ TEST_F(HostProcessTest, BadCommandLinesEndWithAClearMessageAndStatusTwo) {
     const Case cases[] = {
         {"--nonsense", 2, "zefina: unknown argument \"--nonsense\" (see --help)"},
         {"--seconds abc", 2, "zefina: --seconds expects a number of seconds >= 0, found \"abc\""},
-        {"--frames", 2, "zefina: --frames needs a value"},
+        {"--frames", 2, "zefina: --frames needs a number of frames"},
+        {"--writable --headless", 2, "zefina: --writable needs a folder"},
         {"--headless --offscreen", 2, "zefina: --headless and --offscreen exclude each other"},
         {"--headless=yes", 2, "zefina: --headless takes no value, found \"yes\""},
         {"--data /no/such/folder", 2, "zefina: data folder not found: /no/such/folder/"},
@@ -149,7 +150,7 @@ void expectDemoScreen(const fs::path& png) {
 }
 
 // The download screen's fatal "Decompression Failure" ends the program 3 s later with status 1
-// and, as its last line on stderr, one line that says why.
+// and one line on stderr that says why.
 TEST_F(HostProcessTest, FatalDownloadFailureEndsWithStatusOne) {
     const fs::path data = _dir / "data", site = _dir / "site";
     const std::string notAZip = "this is not a zip archive";
@@ -168,11 +169,10 @@ TEST_F(HostProcessTest, FatalDownloadFailureEndsWithStatusOne) {
                      "' --script '" + script.string() + "'");
     EXPECT_EQ(r.status, 1) << r.err;
     const std::string last = "zefina: the resource download failed (Decompression Failure): ";
-    const size_t at = r.err.rfind("\nzefina: ");
-    ASSERT_NE(at, std::string::npos) << r.err;
-    EXPECT_EQ(r.err.compare(at + 1, last.size(), last), 0) << r.err.substr(at + 1);
-    EXPECT_EQ(r.err.find('\n', at + 1), r.err.size() - 1) << "one line, the last";
-    EXPECT_EQ(count(r.err, "zefina: "), 1u) << r.err;
+    // The player is told once: the terminal holds that one line and nothing else.
+    EXPECT_EQ(r.err.compare(0, last.size(), last), 0) << r.err;
+    EXPECT_EQ(count(r.err, "\n"), 1u) << r.err;
+    EXPECT_EQ(r.err.back(), '\n') << r.err;
     EXPECT_FALSE(fs::exists(_dir / "w/project.manifest"));
     EXPECT_FALSE(fs::exists(_dir / "w/Resouce2"));
 }
@@ -224,7 +224,7 @@ TEST_F(HostProcessTest, WindowPathRunsOnSdlsOffscreenDriverAndCaptures) {
     // real-time frame pacing, the mixer (on the silent device) and the window's letter-boxed drawing.
     const fs::path shot = _dir / "window.png";
     const fs::path script = file("window.txt", "wait 0.5\nscreenshot " + shot.string() + "\n");
-    HostRun r = host("--demo --script '" + script.string() + "'", true,
+    HostRun r = host("--demo --verbose --script '" + script.string() + "'", true,
                      "DISPLAY=:97 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("video: window (offscreen)"), std::string::npos) << r.err;

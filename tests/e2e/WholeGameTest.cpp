@@ -115,6 +115,11 @@ TEST_F(WholeGame, ScriptPlaysTheCaseFromAFreshInstallToTheStaffRollAndTheTitleTh
     const std::string first = play(root / "first.jsonl");
     const std::vector<Json> trace = parse(first);
     ASSERT_FALSE(trace.empty());
+    // The trace records every log line; a run in which nothing went wrong leaves the terminal
+    // empty (it once got thousands of developer lines).
+    EXPECT_GT(std::count_if(trace.begin(), trace.end(), [](const Json& e) { return e.value("ev", "") == "log"; }),
+              1000);
+    EXPECT_EQ(readFile(root / "stderr.txt"), "");
 
     // Every command word of the screenplay engine was dispatched on the way.
     std::set<std::string> dispatched;

@@ -273,7 +273,7 @@ TextPainter::Font* TextPainter::openFont(const std::string& name, const std::str
         auto fb = m.fallback(name);
         if (fb.first.empty()) {
             if (m.substituted.insert(name).second)
-                log("font: \"%s\" not found and no installed font can stand in; its text is not drawn",
+                logProblem("font: \"%s\" not found and no installed font can stand in; its text is not drawn",
                     name.c_str());
             return nullptr;
         }
