@@ -8,6 +8,9 @@
 // Usage: make_demo_assets DESCRIPTION OUTPUT_DIR WAV_DIR
 //
 // Description lines (blank lines and '#' comments are skipped; colours are RRGGBB or RRGGBBAA):
+//   plain picture|band|column ...          the same picture as a flat colour without frame or name:
+//                                           a backdrop or a solid fill (black, white, a table) that
+//                                           text and buttons are laid over
 //   picture FILE W H COLOUR                 one picture
 //   band FILE W H COLOUR Y0 Y1              a transparent picture with a band from row Y0 to Y1
 //                                           (rows from the top), such as a table in front of people
@@ -308,6 +311,13 @@ Canvas placeholder(int w, int h, Rgba colour, const std::string& name) {
     } else {
         c.text(name, t * 3, t * 3, w - t * 6, h - t * 6, inkFor(colour));
     }
+    return c;
+}
+
+// A plain fill: the colour alone, for pictures that stand for no art (see "plain" above).
+Canvas plainFill(int w, int h, Rgba colour) {
+    Canvas c(w, h);
+    c.fill(0, 0, w, h, colour);
     return c;
 }
 
@@ -683,7 +693,20 @@ struct Context {
     std::vector<std::string> sheetOrder;
 };
 
-bool runLine(Context& ctx, const std::vector<std::string>& w, std::string& error) {
+bool runLine(Context& ctx, std::vector<std::string> w, std::string& error) {
+    const bool plain = !w.empty() && w[0] == "plain";
+    if (plain) {
+        w.erase(w.begin());
+        if (w.empty() || (w[0] != "picture" && w[0] != "band" && w[0] != "column")) {
+            error = "expected picture, band or column after plain";
+            return false;
+        }
+    }
+    // The picture of one line: the placeholder with its name, or the plain fill.
+    auto drawn = [&](int pw, int ph, Rgba c) {
+        return plain ? plainFill(pw, ph, c)
+                     : placeholder(pw, ph, c, stem(fs::path(w[1]).filename().string()));
+    };
     auto colourAt = [&](size_t i, Rgba& c) {
         if (i >= w.size() || !parseColour(w[i], c)) {
             error = "expected a colour RRGGBB or RRGGBBAA as word " + std::to_string(i + 1);
@@ -721,8 +744,7 @@ bool runLine(Context& ctx, const std::vector<std::string>& w, std::string& error
             if (error.empty()) error = "picture FILE W H COLOUR";
             return false;
         }
-        return placeholder(width, height, colour, stem(fs::path(w[1]).filename().string()))
-            .writePng(ctx.outDir / w[1]);
+        return drawn(width, height, colour).writePng(ctx.outDir / w[1]);
     }
     if (kind == "band") {
         int y0 = 0, y1 = 0;
@@ -732,7 +754,7 @@ bool runLine(Context& ctx, const std::vector<std::string>& w, std::string& error
             return false;
         }
         Canvas c(width, height);
-        c.blit(placeholder(width, y1 - y0, colour, stem(fs::path(w[1]).filename().string())), 0, y0);
+        c.blit(drawn(width, y1 - y0, colour), 0, y0);
         return c.writePng(ctx.outDir / w[1]);
     }
     if (kind == "column") {
@@ -743,7 +765,7 @@ bool runLine(Context& ctx, const std::vector<std::string>& w, std::string& error
             return false;
         }
         Canvas c(width, height);
-        c.blit(placeholder(x1 - x0, height, colour, stem(fs::path(w[1]).filename().string())), x0, 0);
+        c.blit(drawn(x1 - x0, height, colour), x0, 0);
         return c.writePng(ctx.outDir / w[1]);
     }
     if (kind == "frames") {
