@@ -620,6 +620,8 @@ TEST_F(RenderTest, SpritesOfOnePictureInARowGoOutInOneDrawCall) {
             _scene->addChild(s);
         }
         run();
+        // Counted over one whole frame, not the changed rectangles of the last case's picture.
+        _gl->getRenderer().invalidate();
         _gl->drawFrame();
         const GlRenderer::Stats& stats = _gl->getRenderer().getStats();
         EXPECT_EQ(stats.quads, 201) << c.what;

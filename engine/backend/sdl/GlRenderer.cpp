@@ -58,6 +58,54 @@ constexpr uint32_t kClipMark = 0xFFFFFFF0u, kUnclipMark = 0xFFFFFFF1u, kTargetMa
 // Quads in one draw call at most: 4 vertices each must fit 16-bit indices.
 constexpr int kMaxQuads = 8192;
 
+// Matching the quads of two frames: how far ahead to look for the next pair that matches again once
+// they part (each step compares hashes only).
+constexpr size_t kLookAhead = 16;
+// The changed region is drawn as at most this many rectangles; two are drawn as one when that adds
+// fewer pixels than this; past this share of the surface the frame is drawn whole in one pass.
+constexpr size_t kMaxDamageRects = 4;
+constexpr int64_t kMergeSlack = 64 * 64;
+constexpr double kWholeShare = 0.6;
+// Coordinates beyond this are taken to cover the whole target (they would overflow a pixel count).
+constexpr float kFarOut = 1e7f;
+
+// Pixels [x0, x1) x [y0, y1) of a framebuffer, origin bottom-left.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * int64_t(y1 - y0); }
+};
+
+Box unite(const Box& a, const Box& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+Box meet(const Box& a, const Box& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// A quad drawn straight onto the surface, in drawing order: where its words are in the frame's
+// look, their hash, and the pixels it can touch.
+struct Item {
+    uint32_t start = 0, size = 0;
+    uint64_t hash = 0;
+    Box box;
+};
+
+// What a frame for the screen is drawn into; another one means a whole frame.
+struct Surface {
+    uint32_t fbo = 0;
+    int width = 0, height = 0;
+    Rect viewport;
+    bool operator==(const Surface& o) const {
+        return fbo == o.fbo && width == o.width && height == o.height && viewport.origin.x == o.viewport.origin.x &&
+               viewport.origin.y == o.viewport.origin.y && viewport.size.width == o.viewport.size.width &&
+               viewport.size.height == o.viewport.size.height;
+    }
+};
+
 struct Batch {
     GLuint texture = 0;
     GLuint program = 0;
@@ -81,16 +129,62 @@ struct Target {
 };
 
 struct GlRenderer::Impl {
-    // The walk without drawing of presentFrame: what the frame would send goes into `look`.
+    // The walk without drawing of presentFrame: what the frame would send goes into `look`, and
+    // each quad it draws straight onto the surface into `items` as well.
     bool dry = false;
     bool skipUnchanged = true;
-    bool changed = true;  // since the last frame drawn for the screen
+    bool regionOnly = false;  // the surface keeps its pixels: draw only what changed
+    bool changed = true;      // since the last frame drawn for the screen
     std::vector<uint32_t> look, lastLook;
+    std::vector<Item> items, lastItems;
+    bool nested = false, lastNested = false;  // drawn through buffers of its own
+    Surface lastSurface;
     uint64_t presented = 0, skipped = 0;
+    uint64_t drawnPixels = 0, presentedPixels = 0;
+    // The statistics drawn: taken from the last frame each time the rate given changes (the
+    // platform measures it twice a second), so that the line holds still in between, and does not
+    // change because the last frame drew it.
+    Stats shown;
+    double shownFps = -1;
+
+    // The changed region of the frame being presented, and what was drawn of the last one.
+    std::vector<Box> damage;
+    std::vector<PixelRect> drawn;
+    // While a pass draws only a rectangle of the surface: quads outside it are not sent.
+    bool culling = false;
+    Box cull;
+
+    // What each texture of ours shows, as a number that changes whenever its pixels do (a new
+    // texture reusing a deleted one's GL name gets a new number too): quads showing changed
+    // pixels differ from the last frame's though their texture name is the same.
+    std::unordered_map<GLuint, uint32_t> serials;
+    uint32_t nextSerial = 0;
+    GLuint lastSerialTexture = 0;
+    uint32_t lastSerial = 0;
 
     void note(uint32_t word) { look.push_back(word); }
+    void note(int word) { look.push_back(static_cast<uint32_t>(word)); }
     void note(float value) { look.push_back(std::bit_cast<uint32_t>(value)); }
     void note(const Rect& r) { note(r.origin.x), note(r.origin.y), note(r.size.width), note(r.size.height); }
+
+    uint32_t serialOf(GLuint texture) {
+        if (texture != lastSerialTexture) {
+            auto it = serials.find(texture);
+            lastSerialTexture = texture;
+            lastSerial = it == serials.end() ? 0 : it->second;
+        }
+        return lastSerial;
+    }
+    void newSerial(GLuint texture) {
+        serials[texture] = ++nextSerial;
+        lastSerialTexture = 0;
+        lastSerial = 0;
+    }
+    void forgetSerial(GLuint texture) {
+        serials.erase(texture);
+        lastSerialTexture = 0;
+        lastSerial = 0;
+    }
 
     gl::Program defaultProgram;
     std::unordered_map<GLuint, gl::Program> programs;  // by GL name of the engine's programs
@@ -112,16 +206,110 @@ struct GlRenderer::Impl {
     NodePainters painters;
 
     Target& target() { return targets[depth - 1]; }
+    const Target& target() const { return targets[depth - 1]; }
+
+    // The pixels the innermost clip (or the viewport) lets through.
+    Box scissorBox() const {
+        const Target& t = target();
+        const Rect& r = t.clips.empty() ? t.viewport : t.clips.back();
+        auto px = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -kFarOut, kFarOut) + 0.5f)); };
+        return {px(r.getMinX()), px(r.getMinY()), px(r.getMaxX()), px(r.getMaxY())};
+    }
+
+    // The pixels of the current target that a quad with these corners can touch: a pixel is
+    // drawn when its centre is inside, so the corners' bounds, and one pixel more on every side
+    // for the driver's own rounding of the transform.
+    Box boxOf(const Vec2 pos[4]) const {
+        const Target& t = target();
+        // GL takes the viewport in whole pixels.
+        const float vx = float(static_cast<int>(t.viewport.origin.x)), vy = float(static_cast<int>(t.viewport.origin.y));
+        const float sx = float(static_cast<int>(t.viewport.size.width)) / t.area.width;
+        const float sy = float(static_cast<int>(t.viewport.size.height)) / t.area.height;
+        float minX = pos[0].x, maxX = pos[0].x, minY = pos[0].y, maxY = pos[0].y;
+        for (int i = 1; i < 4; ++i) {
+            minX = std::min(minX, pos[i].x), maxX = std::max(maxX, pos[i].x);
+            minY = std::min(minY, pos[i].y), maxY = std::max(maxY, pos[i].y);
+        }
+        minX = vx + minX * sx, maxX = vx + maxX * sx, minY = vy + minY * sy, maxY = vy + maxY * sy;
+        // Not a number or far out: anywhere in the target.
+        if (!(minX > -kFarOut && maxX < kFarOut && minY > -kFarOut && maxY < kFarOut))
+            return {0, 0, t.fbWidth, t.fbHeight};
+        return {static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1,
+                static_cast<int>(std::ceil(maxX)) + 1, static_cast<int>(std::ceil(maxY)) + 1};
+    }
 
     void applyScissor() {
         if (dry) return;
-        Target& t = target();
-        Rect r = t.clips.empty() ? t.viewport : t.clips.back();
-        int x0 = static_cast<int>(std::floor(r.getMinX() + 0.5f));
-        int y0 = static_cast<int>(std::floor(r.getMinY() + 0.5f));
-        int x1 = static_cast<int>(std::floor(r.getMaxX() + 0.5f));
-        int y1 = static_cast<int>(std::floor(r.getMaxY() + 0.5f));
-        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        Box b = scissorBox();
+        if (culling && depth == 1) b = meet(b, cull);
+        glScissor(b.x0, b.y0, std::max(0, b.x1 - b.x0), std::max(0, b.y1 - b.y0));
+    }
+
+    static bool same(const Item& a, const std::vector<uint32_t>& aWords, const Item& b,
+                     const std::vector<uint32_t>& bWords) {
+        return a.hash == b.hash && a.size == b.size &&
+               std::memcmp(&aWords[a.start], &bWords[b.start], a.size * sizeof(uint32_t)) == 0;
+    }
+
+    // Adds a rectangle to the changed region, joining it with those it overlaps or nearly touches,
+    // and joining the two that waste the fewest pixels together while there are too many.
+    void addDamage(Box r) {
+        if (r.empty()) return;
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t k = 0; k < damage.size(); ++k) {
+                const Box u = unite(damage[k], r);
+                if (u.area() <= damage[k].area() + r.area() + kMergeSlack) {
+                    r = u;
+                    damage.erase(damage.begin() + ptrdiff_t(k));
+                    joined = true;
+                    break;
+                }
+            }
+        }
+        damage.push_back(r);
+        if (damage.size() <= kMaxDamageRects) return;
+        size_t bestA = 0, bestB = 1;
+        int64_t bestWaste = -1;
+        for (size_t a = 0; a < damage.size(); ++a)
+            for (size_t b = a + 1; b < damage.size(); ++b) {
+                const int64_t waste = unite(damage[a], damage[b]).area() - damage[a].area() - damage[b].area();
+                if (bestWaste < 0 || waste < bestWaste) bestWaste = waste, bestA = a, bestB = b;
+            }
+        damage[bestA] = unite(damage[bestA], damage[bestB]);
+        damage.erase(damage.begin() + ptrdiff_t(bestB));
+    }
+
+    // The changed region between the last frame drawn and this one: the pixels of every quad of
+    // either frame left without a partner when the two are matched in drawing order. Pixels outside
+    // it are covered by equal quads in the same order in both frames, so they show the new frame
+    // already. The match is greedy: equal quads pair off; where the frames part, the nearest pair
+    // ahead that matches again (fewest quads skipped, kLookAhead at most) takes up the match, and
+    // the quads skipped on the way are changed; when none does, one quad of each is.
+    void findDamage() {
+        const size_t na = lastItems.size(), nb = items.size();
+        size_t i = 0, j = 0;
+        while (i < na && j < nb) {
+            if (same(lastItems[i], lastLook, items[j], look)) {
+                ++i, ++j;
+                continue;
+            }
+            size_t si = 1, sj = 1;
+            bool found = false;
+            for (size_t skip = 1; skip <= kLookAhead && !found; ++skip)
+                for (size_t di = 0; di <= skip && !found; ++di) {
+                    const size_t dj = skip - di;
+                    if (i + di < na && j + dj < nb && same(lastItems[i + di], lastLook, items[j + dj], look)) {
+                        si = di, sj = dj;
+                        found = true;
+                    }
+                }
+            for (size_t k = 0; k < si; ++k) addDamage(lastItems[i + k].box);
+            for (size_t k = 0; k < sj; ++k) addDamage(items[j + k].box);
+            i += si, j += sj;
+        }
+        for (; i < na; ++i) addDamage(lastItems[i].box);
+        for (; j < nb; ++j) addDamage(items[j].box);
     }
 
     void bindTarget() {
@@ -217,6 +405,9 @@ bool GlRenderer::init(std::string& error) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size_t(kMaxQuads) * 4 * sizeof(Vertex)), nullptr,
                  GL_STREAM_DRAW);
     m.verts.reserve(size_t(kMaxQuads) * 4);
+    // A frame allocates nothing: the changed region holds one rectangle more than it keeps.
+    m.damage.reserve(kMaxDamageRects + 1);
+    m.drawn.reserve(kMaxDamageRects + 1);
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     glGenTextures(1, &m.white);
@@ -227,6 +418,7 @@ bool GlRenderer::init(std::string& error) {
 
     Texture2D::setReleaseHook([&m](uint32_t handle) {
         m.uploaded.erase(handle);
+        m.forgetSerial(handle);
         m.painters.forgetTexture(handle);
         glDeleteTextures(1, &handle);
     });
@@ -261,7 +453,6 @@ uint32_t GlRenderer::textureFor(Texture2D* t) {
     if (handle && t->getBackendVersion() == t->getPixelsVersion()) return handle;
     const std::vector<uint8_t>* px = t->loadPixels();
     if (!px) return 0;
-    m.changed = true;
     if (handle == m.batch.texture) flush();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (handle) {
@@ -280,6 +471,7 @@ uint32_t GlRenderer::textureFor(Texture2D* t) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    m.newSerial(handle);
     t->setBackendHandle(handle, t->getPixelsVersion());
     // Picture files can be decoded again when needed; keeping them twice costs memory.
     if (t->getSource() == Texture2D::Source::File) t->dropFilePixels();
@@ -334,12 +526,27 @@ void GlRenderer::drawQuad(const Vec2 pos[4], const Vec2 uv[4], const Color4B& co
     next.blend = blend;
     next.open = true;
     if (m.dry) {
-        m.note(texture), m.note(next.program), m.note(blend.src), m.note(blend.dst);
+        const size_t start = m.look.size();
+        m.note(texture), m.note(m.serialOf(texture)), m.note(next.program), m.note(blend.src), m.note(blend.dst);
         m.note(uint32_t(color.r) | uint32_t(color.g) << 8 | uint32_t(color.b) << 16 |
                uint32_t(color.a) << 24);
         for (int i = 0; i < 4; ++i) m.note(pos[i].x), m.note(pos[i].y), m.note(uv[i].x), m.note(uv[i].y);
+        if (m.depth != 1) return;  // into a buffer of the frame's own
+        // Straight onto the surface: the pixels it can touch within its scissor belong to its look
+        // (the same quad under another clip draws other pixels). A quad that touches none is left out.
+        const Box box = meet(m.boxOf(pos), m.scissorBox());
+        if (box.empty()) {
+            m.look.resize(start);
+            return;
+        }
+        m.note(box.x0), m.note(box.y0), m.note(box.x1), m.note(box.y1);
+        uint64_t hash = 1469598103934665603ull;
+        for (size_t k = start; k < m.look.size(); ++k) hash = (hash ^ m.look[k]) * 1099511628211ull;
+        m.items.push_back({uint32_t(start), uint32_t(m.look.size() - start), hash, box});
         return;
     }
+    // A pass that draws a rectangle of the surface sends only what reaches into it.
+    if (m.culling && m.depth == 1 && meet(m.boxOf(pos), m.cull).empty()) return;
     if (!m.batch.open || !(m.batch == next) || m.verts.size() >= size_t(kMaxQuads) * 4) {
         flush();
         m.batch = next;
@@ -391,6 +598,7 @@ void GlRenderer::popClip() {
 void GlRenderer::pushTarget(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, const Size& area) {
     flush();
     Impl& m = *_impl;
+    if (m.dry && m.depth > 0) m.nested = true;
     if (m.depth == m.targets.size()) m.targets.emplace_back();
     Target& t = m.targets[m.depth++];
     t.fbo = fbo;
@@ -422,6 +630,12 @@ Size GlRenderer::currentArea() const {
 }
 
 void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps) {
+    drawFrame(fbo, fbWidth, fbHeight, viewport, statsFps, _impl->shown, nullptr);
+    _lastStats = _impl->stats;
+}
+
+void GlRenderer::drawFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps,
+                           const Stats& shown, const PixelRect* only) {
     Impl& m = *_impl;
     Director& d = Director::shared();
     m.stats = {};
@@ -434,8 +648,17 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, fbWidth, fbHeight);
+        if (only) {
+            // Only this rectangle is cleared and drawn; the surface keeps the rest.
+            m.culling = true;
+            m.cull = {only->x, only->y, only->x + only->width, only->y + only->height};
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(only->x, only->y, only->width, only->height);
+            m.stats.drawnShare = float(m.cull.area()) / float(std::max(1, fbWidth * fbHeight));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
@@ -486,13 +709,13 @@ void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect
     }
     m.painters.endFrame();
     flush();
-    if (!m.dry) _lastStats = m.stats;
     if (statsFps >= 0) {
-        m.painters.drawStats(statsFps, _lastStats.drawCalls, _lastStats.quads);
+        m.painters.drawStats(statsFps, shown.drawCalls, shown.quads, shown.drawnShare);
         flush();
     }
     while (m.depth > 0) popTarget();
     if (!m.dry) glDisable(GL_SCISSOR_TEST);
+    m.culling = false;
 }
 
 bool GlRenderer::presentFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport,
@@ -501,19 +724,97 @@ bool GlRenderer::presentFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rec
     // The walk comes first also when nothing is skipped: it uploads what the frame needs (pictures,
     // new glyphs, a grown glyph atlas) before anything is drawn, so that a frame is drawn alike
     // either way.
+    if (statsFps != m.shownFps) {
+        m.shown = _lastStats;
+        m.shownFps = statsFps;
+    }
+    const Stats shown = m.shown;
     m.look.clear();
+    m.items.clear();
+    m.nested = false;
     m.dry = true;
-    renderFrame(fbo, fbWidth, fbHeight, viewport, statsFps);
+    drawFrame(fbo, fbWidth, fbHeight, viewport, statsFps, shown, nullptr);
     m.dry = false;
     if (m.skipUnchanged && !m.changed && m.look == m.lastLook) {
         ++m.skipped;
         return false;
     }
+
+    const Surface surface{fbo, fbWidth, fbHeight, viewport};
+    const int64_t surfacePixels = int64_t(std::max(0, fbWidth)) * int64_t(std::max(0, fbHeight));
+    m.damage.clear();
+    m.drawn.clear();
+    bool whole = !m.skipUnchanged || !m.regionOnly || m.changed || m.nested || m.lastNested ||
+                 !(surface == m.lastSurface);
+    if (!whole) {
+        m.findDamage();
+        const Box all{0, 0, fbWidth, fbHeight};
+        int64_t area = 0;
+        for (Box& b : m.damage) {
+            b = meet(b, all);
+            area += b.area();
+        }
+        whole = double(area) >= kWholeShare * double(surfacePixels);
+    }
+    Stats total;
+    int64_t drawnPixels = 0;
+    if (whole) {
+        drawFrame(fbo, fbWidth, fbHeight, viewport, statsFps, shown, nullptr);
+        total = m.stats;
+        drawnPixels = surfacePixels;
+        m.drawn.push_back({0, 0, fbWidth, fbHeight});
+    } else {
+        for (const Box& b : m.damage) {
+            if (b.empty()) continue;
+            const PixelRect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+            drawFrame(fbo, fbWidth, fbHeight, viewport, statsFps, shown, &r);
+            total.drawCalls += m.stats.drawCalls;
+            total.quads += m.stats.quads;
+            drawnPixels += b.area();
+            m.drawn.push_back(r);
+        }
+    }
+    total.drawnShare = surfacePixels > 0 ? float(double(drawnPixels) / double(surfacePixels)) : 1.f;
+    _lastStats = total;
     std::swap(m.look, m.lastLook);
+    std::swap(m.items, m.lastItems);
+    m.lastNested = m.nested;
+    m.lastSurface = surface;
     m.changed = false;
-    renderFrame(fbo, fbWidth, fbHeight, viewport, statsFps);
+    if (m.drawn.empty()) {
+        // Only what draws nothing changed (a clip with nothing in it): the screen shows it already.
+        ++m.skipped;
+        return false;
+    }
     ++m.presented;
+    m.drawnPixels += uint64_t(drawnPixels);
+    m.presentedPixels += uint64_t(surfacePixels);
     return true;
+}
+
+void GlRenderer::setRedrawChangedRegionOnly(bool on) {
+    _impl->regionOnly = on;
+    _impl->changed = true;
+}
+
+bool GlRenderer::isRedrawingChangedRegionOnly() const {
+    return _impl->regionOnly;
+}
+
+const std::vector<GlRenderer::PixelRect>& GlRenderer::getDrawnRegion() const {
+    return _impl->drawn;
+}
+
+uint64_t GlRenderer::getDrawnPixels() const {
+    return _impl->drawnPixels;
+}
+
+uint64_t GlRenderer::getPresentedPixels() const {
+    return _impl->presentedPixels;
+}
+
+void GlRenderer::noteTextureChanged(uint32_t texture) {
+    if (texture) _impl->newSerial(texture);
 }
 
 void GlRenderer::setSkipUnchangedFrames(bool on) {

@@ -26,15 +26,30 @@ struct BlendFunc;
 // premultiplied blending (render targets, premultiplied pictures) premultiplied as well.
 //
 // A frame for the screen (presentFrame) is first walked without drawing: what it would send (every
-// quad with its picture, program, blending and colour, the clips and targets, the surface's size)
-// is written down and compared with the last frame that was drawn. When nothing differs and no
-// picture, glyph or program was uploaded or drawn into since, the screen already shows it and the
-// frame is not drawn at all: a still screen costs a walk of the scene, not a redraw.
+// quad with its picture, program, blending, colour and scissor, the clips and targets, the surface's
+// size) is written down and compared with the last frame that was drawn. When nothing differs the
+// screen already shows it and the frame is not drawn at all: a still screen costs a walk of the
+// scene, not a redraw.
+//
+// When the surface keeps its pixels from one frame to the next (setRedrawChangedRegionOnly), only
+// what changed is drawn again: the quads of the two frames are matched in drawing order, and the
+// pixels of every quad without a match, in either frame (moved, faded, retextured, added, removed,
+// or drawn in another order over its neighbours), are drawn anew, whole frame under a scissor, into
+// a few rectangles. Every other pixel is covered by the same quads in the same order in both frames,
+// so it already shows the new frame. A frame drawn through buffers of its own (a cross-fade, a grid
+// effect), a new surface size or anything changed behind the renderer's back (invalidate,
+// noteContentChanged, a new program) is drawn whole.
 class GlRenderer : public Renderer {
   public:
     struct Stats {
         int drawCalls = 0;
         int quads = 0;
+        // Share of the surface's pixels drawn (1 for a whole frame).
+        float drawnShare = 1;
+    };
+    // A rectangle of framebuffer pixels, origin bottom-left.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
     };
 
     GlRenderer();
@@ -48,19 +63,34 @@ class GlRenderer : public Renderer {
     // Draws the Director's scenes (the outgoing one under the incoming one during a cross-fade)
     // into framebuffer `fbo` of fbWidth x fbHeight pixels, the design area fitted into `viewport`
     // (pixels, origin bottom-left); the rest is cleared to black.
-    // With statsFps >= 0 the frame statistics (that rate, draw calls, quads) are drawn over it in
+    // With statsFps >= 0 the frame statistics (that rate, and the draw calls, quads and share of
+    // the surface drawn of the last frame drawn before the rate last changed) are drawn over it in
     // the bottom-left corner.
     void renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps = -1);
-    // The same for the screen, drawn only when it would differ from the last frame drawn there
-    // (see above); true when it was drawn. With skipping off, always drawn.
+    // The same for the screen, drawn only when it would differ from the last frame drawn there,
+    // and then only where it differs when the surface keeps its pixels (see above); true when
+    // something was drawn, which getDrawnRegion tells. With skipping off, always drawn whole.
     bool presentFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps = -1);
     void setSkipUnchangedFrames(bool on);
     bool isSkippingUnchangedFrames() const;
+    // Whether the surface presentFrame draws into keeps its pixels between frames (an offscreen
+    // surface, a window presented by copying from its back buffer), so that a frame may draw only
+    // where it changed. Off by default: every frame drawn is drawn whole.
+    void setRedrawChangedRegionOnly(bool on);
+    bool isRedrawingChangedRegionOnly() const;
+    // The rectangles the last frame drawn by presentFrame drew (at most a few, not overlapping).
+    const std::vector<PixelRect>& getDrawnRegion() const;
+    // Pixels drawn by presentFrame so far, and the pixels of the surfaces of the frames drawn.
+    uint64_t getDrawnPixels() const;
+    uint64_t getPresentedPixels() const;
     // The screen lost what it showed (a window uncovered or resized): the next frame is drawn.
     void invalidate();
-    // Something this renderer draws from changed behind its back (pixels uploaded, a picture drawn
-    // into): the next frame is drawn.
+    // Something this renderer draws from changed behind its back in a way it cannot place (a glyph
+    // atlas made again): the next frame is drawn whole.
     void noteContentChanged();
+    // The pixels of GL texture `texture` changed (drawn into as a render target): what shows it is
+    // drawn again.
+    void noteTextureChanged(uint32_t texture);
     // True while presentFrame walks a frame without drawing: painters then leave GL alone (no
     // clears, no buffers made) and only hand over their quads, clips and targets.
     bool isDryRun() const;
@@ -70,7 +100,7 @@ class GlRenderer : public Renderer {
 
     TextPainter& getTextPainter();
 
-    // The last finished frame's counts.
+    // The last finished frame's counts (of all its passes).
     const Stats& getStats() const { return _lastStats; }
 
     // --- Renderer ---
@@ -103,6 +133,11 @@ class GlRenderer : public Renderer {
     struct Impl;
 
   private:
+    // One pass over the Director's scenes; with `only`, just that rectangle of the surface is
+    // cleared and drawn. `shown` are the statistics drawn (statsFps >= 0).
+    void drawFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps,
+                   const Stats& shown, const PixelRect* only);
+
     std::unique_ptr<Impl> _impl;
     Stats _lastStats;
 };

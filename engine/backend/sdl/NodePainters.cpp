@@ -128,9 +128,10 @@ void NodePainters::forgetTexture(uint32_t texture) {
     _targetFbos.erase(it);
 }
 
-void NodePainters::drawStats(double fps, int drawCalls, int quads) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%.1f fps  %d draws  %d quads", fps, drawCalls, quads);
+void NodePainters::drawStats(double fps, int drawCalls, int quads, float drawnShare) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%.1f fps  %d draws  %d quads  %.1f %% drawn", fps, drawCalls, quads,
+                  double(drawnShare) * 100.0);
     _text->drawOverlayText(line, Vec2(8, 8), 20.f);
 }
 
@@ -214,10 +215,10 @@ void NodePainters::finishGrid() {
 void NodePainters::beginTarget(RenderTexture& rt) {
     Texture2D* tex = rt.getTexture();
     if (!tex) return;
-    // A picture the screen may show is drawn into.
-    _r->noteContentChanged();
     uint32_t handle = _r->textureFor(tex);
     if (!handle) return;
+    // A picture the screen may show is drawn into: what shows it is drawn again.
+    _r->noteTextureChanged(handle);
     uint32_t& fbo = _targetFbos[handle];
     if (!fbo) {
         glGenFramebuffers(1, &fbo);

@@ -42,7 +42,8 @@ class NodePainters {
     // Lays a pending grid: called before the frame's last flush.
     void endFrame();
     void paint(Node& node, const Affine& world);
-    void drawStats(double fps, int drawCalls, int quads);
+    // The frame statistics line: rate, draw calls, quads and the share of the surface drawn.
+    void drawStats(double fps, int drawCalls, int quads, float drawnShare);
 
     // A texture name was deleted.
     void forgetTexture(uint32_t texture);

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -21,11 +23,55 @@ namespace eng {
 
 using Phase = EventDispatcher::TouchPhase;
 
+namespace {
+
+// Copying a rectangle of a window's back buffer to the window, which leaves the back buffer as it
+// was (GLX_MESA_copy_sub_buffer, which Mesa's software GL on X11 has): a window presented this way
+// keeps its picture from frame to frame, so only what changed is drawn and only that is copied.
+// Taken from the GLX library SDL loaded, when the window's context is a GLX one; the window is
+// then presented only this way (a swap would leave the back buffer undefined).
+struct SubBufferCopy {
+    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    void* display = nullptr;
+    unsigned long drawable = 0;
+    CopySubBuffer copy = nullptr;
+
+    static SubBufferCopy find() {
+        SubBufferCopy out;
+        void* lib = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib) lib = dlopen("libGLX.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib) return out;
+        auto currentContext = reinterpret_cast<void* (*)()>(dlsym(lib, "glXGetCurrentContext"));
+        auto currentDisplay = reinterpret_cast<void* (*)()>(dlsym(lib, "glXGetCurrentDisplay"));
+        auto currentDrawable = reinterpret_cast<unsigned long (*)()>(dlsym(lib, "glXGetCurrentDrawable"));
+        auto extensions = reinterpret_cast<const char* (*)(void*, int)>(dlsym(lib, "glXQueryExtensionsString"));
+        auto procAddress = reinterpret_cast<void* (*)(const unsigned char*)>(dlsym(lib, "glXGetProcAddressARB"));
+        dlclose(lib);  // SDL holds it loaded
+        // An EGL context (Wayland, or SDL told to use EGL) leaves no GLX context current.
+        if (!currentContext || !currentDisplay || !currentDrawable || !extensions || !procAddress ||
+            !currentContext())
+            return out;
+        void* display = currentDisplay();
+        const char* list = display ? extensions(display, 0) : nullptr;
+        if (!list || !std::strstr(list, "GLX_MESA_copy_sub_buffer")) return out;
+        out.copy = reinterpret_cast<CopySubBuffer>(
+            procAddress(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA")));
+        out.display = display;
+        out.drawable = currentDrawable();
+        if (!out.drawable) out.copy = nullptr;
+        return out;
+    }
+};
+
+}  // namespace
+
 struct SdlPlatform::Impl {
     Kind kind = Kind::Window;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     GlRenderer renderer;
+    // How a window shows a frame: copying what was drawn, or (without that) a swap of whole frames.
+    SubBufferCopy subBuffer;
 
     // Frame pacing and the statistics' rate. A paced host sleeps until each frame is due (never
     // spinning); the due times run on a fixed schedule, so that the rate holds on average.
@@ -157,11 +203,13 @@ SdlPlatform::~SdlPlatform() {
     if (_impl->framesShown > 1) {
         const double seconds = std::chrono::duration<double>(_impl->lastShown - _impl->firstShown).count();
         const GlRenderer& r = _impl->renderer;
-        log("video: %llu frames in %.1f s of real time (%.1f a second), %llu drawn, %llu unchanged and not "
-            "drawn",
+        const double share =
+            r.getPresentedPixels() ? 100.0 * double(r.getDrawnPixels()) / double(r.getPresentedPixels()) : 0.0;
+        log("video: %llu frames in %.1f s of real time (%.1f a second), %llu drawn (%.1f %% of their pixels), "
+            "%llu unchanged and not drawn",
             static_cast<unsigned long long>(_impl->framesShown), seconds,
             seconds > 0 ? double(_impl->framesShown - 1) / seconds : 0.0,
-            static_cast<unsigned long long>(r.getPresentedFrames()),
+            static_cast<unsigned long long>(r.getPresentedFrames()), share,
             static_cast<unsigned long long>(r.getSkippedFrames()));
     }
     // Captures still waiting are answered: never as written.
@@ -247,6 +295,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(Kind kind, std::string& error) 
     impl->kind = kind;
     impl->window = win;
     impl->context = ctx;
+    // An offscreen surface is never swapped and keeps its pixels; a window does when it can be
+    // shown by copying from its back buffer. Elsewhere every frame drawn is drawn whole.
+    if (kind == Kind::Window) impl->subBuffer = SubBufferCopy::find();
+    impl->renderer.setRedrawChangedRegionOnly(kind == Kind::Offscreen || impl->subBuffer.copy);
     std::unique_ptr<SdlPlatform> p(new SdlPlatform(std::move(impl)));
     std::string why;
     if (!p->_impl->renderer.init(why)) {
@@ -258,11 +310,14 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(Kind kind, std::string& error) 
     const SDL_GLattr kinds[6] = {SDL_GL_RED_SIZE,   SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE,
                                  SDL_GL_ALPHA_SIZE, SDL_GL_DEPTH_SIZE, SDL_GL_STENCIL_SIZE};
     for (int i = 0; i < 6; ++i) SDL_GL_GetAttribute(kinds[i], &bits[i]);
-    log("video: %s (%s), %s (%s), RGBA %d%d%d%d, depth %d, stencil %d",
+    log("video: %s (%s), %s (%s), RGBA %d%d%d%d, depth %d, stencil %d, %s",
         kind == Kind::Window ? "window" : "offscreen", SDL_GetCurrentVideoDriver(),
         reinterpret_cast<const char*>(glGetString(GL_VERSION)),
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)), bits[0], bits[1], bits[2], bits[3], bits[4],
-        bits[5]);
+        bits[5],
+        kind == Kind::Offscreen    ? "changed regions drawn"
+        : p->_impl->subBuffer.copy ? "changed regions drawn and copied to the window"
+                                   : "whole frames swapped");
     p->installCaptureHandler();
     p->_impl->lastFrame = SDL_GetPerformanceCounter();
     return p;
@@ -418,6 +473,12 @@ void SdlPlatform::drawFrame() {
     if (!m.renderer.presentFrame(0, fbW, fbH, m.viewport(fbW, fbH),
                                  Director::shared().isDisplayStats() ? m.fps : -1))
         return;
+    if (m.subBuffer.copy) {
+        // Only what was drawn goes to the window; each copy flushes what was drawn before it.
+        for (const GlRenderer::PixelRect& r : m.renderer.getDrawnRegion())
+            m.subBuffer.copy(m.subBuffer.display, m.subBuffer.drawable, r.x, r.y, r.width, r.height);
+        return;
+    }
     SDL_GL_SwapWindow(m.window);
     // An offscreen surface has no buffers to swap, so nothing hands the frame's commands over and
     // nothing holds the loop back: without this the driver queues every frame's vertex data and

@@ -18,8 +18,11 @@ class GlRenderer;
 //
 // A window keeps to the frame interval of real time, sleeping until each frame is due; so does an
 // offscreen surface told to pace itself (a run without a script or a limit), while otherwise it
-// runs as fast as it can. A frame that would show the same picture as the last one is not drawn
-// (GlRenderer::presentFrame).
+// runs as fast as it can. A frame that would show the same picture as the last one is not drawn,
+// and one that changes a little is drawn only where it changed (GlRenderer::presentFrame): the
+// offscreen surface keeps its pixels, and a window does when it can be shown by copying the drawn
+// rectangles from its back buffer (GLX_MESA_copy_sub_buffer, as Mesa's software GL on X11 has);
+// other windows get whole frames, swapped.
 //
 // One at a time in a process: the engine's textures and programs hold its GL names, which it
 // takes back from them when it goes.

@@ -347,7 +347,8 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
         for (int r = 0; r < cellH; ++r)
             std::copy_n(&cell[size_t(r) * size_t(cellW) * 2], size_t(cellW) * 2,
                         &m.atlasPixels[(size_t(y + r) * size_t(m.atlasSize) + size_t(x)) * 2]);
-        m.renderer->noteContentChanged();
+        // No letter already drawn changes: the cell was free, and what filtering at a letter's edge
+        // reads beyond its own cell has no coverage before and after.
         // The quad takes the border in: a letter that stands between pixels spreads its edges half
         // a pixel out, and a quad cut at the picture's edge would drop that half.
         const float size = float(m.atlasSize);
