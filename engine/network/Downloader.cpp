@@ -2,9 +2,15 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -94,11 +100,112 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     return 0;
 }
 
+// The path of a "file://[localhost]/path" URL, percent escapes decoded; "" when it names another
+// host, has no absolute path or holds a bad escape.
+std::string pathOfFileUrl(std::string_view url) {
+    std::string_view rest = url.substr(5);  // after "file:"
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const size_t slash = rest.find('/');
+        if (slash == std::string_view::npos) return {};
+        const std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && host != "localhost") return {};
+        rest.remove_prefix(slash);
+    }
+    if (!rest.starts_with("/")) return {};
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        if (i + 2 >= rest.size() || !std::isxdigit(static_cast<unsigned char>(rest[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(rest[i + 2])))
+            return {};
+        const char c = static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16));
+        if (c == '\0') return {};
+        path += c;
+        i += 2;
+    }
+    return path;
+}
+
 }  // namespace
+
+bool Downloader::isFileUrl(std::string_view url) {
+    return url.size() >= 5 && std::tolower(static_cast<unsigned char>(url[0])) == 'f' &&
+           std::tolower(static_cast<unsigned char>(url[1])) == 'i' &&
+           std::tolower(static_cast<unsigned char>(url[2])) == 'l' &&
+           std::tolower(static_cast<unsigned char>(url[3])) == 'e' && url[4] == ':';
+}
+
+Downloader::Result Downloader::readFileUrl(const std::string& url, const Sink& sink,
+                                           const std::atomic<bool>* cancel, const Progress& progress) {
+    Result r;
+    const std::string path = pathOfFileUrl(url);
+    if (path.empty()) {
+        r.curlCode = CURLE_URL_MALFORMAT;
+        r.message = "not a file URL of this machine (" + url + ")";
+        return r;
+    }
+    // Opened without waiting, so a pipe without a writer cannot hold the worker; only a regular
+    // file is read (a device or a pipe may never end, or block every read).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        r.curlCode = CURLE_FILE_COULDNT_READ_FILE;
+        r.message = std::string("cannot open the file: ") + std::strerror(errno) + " (" + url + ")";
+        return r;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        r.curlCode = CURLE_FILE_COULDNT_READ_FILE;
+        r.message = "not a regular file (" + url + ")";
+        return r;
+    }
+    const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    uint64_t received = 0;
+    char chunk[64 * 1024];
+    for (;;) {
+        if (cancel && cancel->load()) {
+            r.curlCode = CURLE_ABORTED_BY_CALLBACK;
+            r.message = "cancelled (" + url + ")";
+            return r;
+        }
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.curlCode = CURLE_READ_ERROR;
+            r.message = std::string("cannot read the file: ") + std::strerror(errno) + " (" + url + ")";
+            return r;
+        }
+        if (n == 0) break;
+        if (!sink(chunk, static_cast<size_t>(n))) {
+            r.curlCode = CURLE_WRITE_ERROR;
+            r.message = "could not store the data (" + url + ")";
+            return r;
+        }
+        received += static_cast<uint64_t>(n);
+        if (progress) progress(received, std::max(size, received));
+    }
+    r.ok = true;
+    if (progress) progress(received, received);
+    return r;
+}
 
 Downloader::Result Downloader::run(const std::string& url, const Sink& sink, const Options& options,
                                    const std::atomic<bool>* cancel, const Progress& progress) {
     Result r;
+    if (isFileUrl(url)) {
+        if (options.allowFileUrls) return readFileUrl(url, sink, cancel, progress);
+        r.curlCode = CURLE_UNSUPPORTED_PROTOCOL;
+        r.message = "file URLs are not allowed here (" + url + ")";
+        return r;
+    }
     if (!loadCurl()) {
         r.curlCode = CURLE_COULDNT_CONNECT;
         r.message = std::string(ZEFINA_CURL_LIBRARY " is not available (") + url + ")";
@@ -119,7 +226,7 @@ Downloader::Result Downloader::run(const std::string& url, const Sink& sink, con
 
     CURL* c = curl.get();
     lib.easy_setopt(c, CURLOPT_URL, url.c_str());
-    lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     lib.easy_setopt(c, CURLOPT_MAXREDIRS, 5L);

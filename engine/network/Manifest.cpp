@@ -3,12 +3,81 @@
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace eng {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// A plain JSON object keeps its keys sorted, so that building one is linear in its keys (an
+// object that keeps the file's order searches its keys on every insert); the order of the assets,
+// which is the download order, is taken down by a separate pass over the text that builds
+// nothing.
+using Json = nlohmann::json;
+
+// The parser's events between two looks at the cancel flag.
+constexpr unsigned kEventsPerCancelCheck = 4096;
+
+// Takes down the keys of the top-level "assets" object in file order; stops the pass (false)
+// once `cancel` is raised or at the first syntax error (the full parse then says what it is).
+class AssetOrderPass : public nlohmann::json_sax<Json> {
+  public:
+    explicit AssetOrderPass(const std::atomic<bool>* cancel) : _cancel(cancel) {}
+
+    std::vector<std::string> keys;
+    bool cancelled = false;
+
+    bool null() override { return event(); }
+    bool boolean(bool) override { return event(); }
+    bool number_integer(number_integer_t) override { return event(); }
+    bool number_unsigned(number_unsigned_t) override { return event(); }
+    bool number_float(number_float_t, const string_t&) override { return event(); }
+    bool string(string_t&) override { return event(); }
+    bool binary(binary_t&) override { return event(); }
+    bool start_object(std::size_t) override {
+        ++_depth;
+        return event();
+    }
+    bool end_object() override {
+        --_depth;
+        return event();
+    }
+    bool start_array(std::size_t) override {
+        ++_depth;
+        return event();
+    }
+    bool end_array() override {
+        --_depth;
+        return event();
+    }
+    bool key(string_t& k) override {
+        if (_depth == 1) {
+            _inAssets = k == "assets";
+            if (_inAssets) keys.clear();  // a repeated "assets" replaces the earlier one, as in the object
+        } else if (_depth == 2 && _inAssets) {
+            keys.push_back(k);
+        }
+        return event();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    bool event() {
+        if (_cancel && ++_events % kEventsPerCancelCheck == 0 && _cancel->load()) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    }
+
+    const std::atomic<bool>* _cancel;
+    int _depth = 0;
+    bool _inAssets = false;
+    unsigned _events = 0;
+};
 
 const char* typeName(const Json& j) {
     return j.type_name();
@@ -33,10 +102,40 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
+// Whether every part of a dotted version has leading digits that fit in 64 bits; else `why`.
+bool versionNumbersFit(std::string_view version, std::string* why) {
+    size_t start = 0;
+    while (start <= version.size()) {
+        size_t end = version.find('.', start);
+        if (end == std::string_view::npos) end = version.size();
+        uint64_t value = 0;
+        for (size_t i = start; i < end && std::isdigit(static_cast<unsigned char>(version[i])); ++i) {
+            const uint64_t digit = uint64_t(version[i] - '0');
+            if (value > (UINT64_MAX - digit) / 10) {
+                if (why)
+                    *why = "\"version\" should hold numbers of at most 64 bits, found \"" + std::string(version) +
+                           "\"";
+                return false;
+            }
+            value = value * 10 + digit;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool Manifest::parse(std::string_view text, std::string* error) {
+bool Manifest::parse(std::string_view text, std::string* error, const std::atomic<bool>* cancel) {
     *this = Manifest();
+    // First the pass that takes down the order (it can be cancelled), then the object itself.
+    AssetOrderPass pass(cancel);
+    Json::sax_parse(text.begin(), text.end(), &pass);
+    if (pass.cancelled) {
+        if (error) *error = "reading was cancelled";
+        return false;
+    }
+    std::vector<std::string> assetOrder = std::move(pass.keys);
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
@@ -58,6 +157,7 @@ bool Manifest::parse(std::string_view text, std::string* error) {
         return false;
     }
     m._version = version->get<std::string>();
+    if (!versionNumbersFit(m._version, error)) return false;
     if (!readString(root, "remoteVersionUrl", m._remoteVersionUrl, error) ||
         !readString(root, "remoteManifestUrl", m._remoteManifestUrl, error) ||
         !readString(root, "packageUrl", m._packageUrl, error))
@@ -68,15 +168,37 @@ bool Manifest::parse(std::string_view text, std::string* error) {
             if (error) *error = std::string("\"assets\" should be an object, found ") + typeName(*assets);
             return false;
         }
-        for (auto it = assets->begin(); it != assets->end(); ++it) {
-            const Json& entry = it.value();
-            const std::string where = "asset \"" + it.key() + "\"";
+        // A key given twice keeps its first place and its last value, as the object holds it.
+        if (assetOrder.size() != assets->size()) {
+            std::unordered_set<std::string> seen;
+            std::vector<std::string> unique;
+            for (std::string& key : assetOrder)
+                if (seen.insert(key).second) unique.push_back(std::move(key));
+            assetOrder = std::move(unique);
+        }
+        if (assetOrder.size() != assets->size()) {
+            if (error) *error = "the keys of \"assets\" could not be read in order";
+            return false;
+        }
+        m._assets.reserve(assetOrder.size());
+        for (std::string& key : assetOrder) {
+            if (cancel && cancel->load()) {
+                if (error) *error = "reading was cancelled";
+                return false;
+            }
+            auto found = assets->find(key);
+            if (found == assets->end()) {
+                if (error) *error = "the keys of \"assets\" could not be read in order";
+                return false;
+            }
+            const Json& entry = *found;
+            const std::string where = "asset \"" + key + "\"";
             if (!entry.is_object()) {
                 if (error) *error = where + " should be an object, found " + typeName(entry);
                 return false;
             }
             ManifestAsset a;
-            a.path = it.key();
+            a.path = std::move(key);
             auto md5 = entry.find("md5");
             if (md5 == entry.end() || !md5->is_string()) {
                 if (error) *error = where + " needs an \"md5\" string";
@@ -138,10 +260,14 @@ std::string Manifest::urlForAsset(const ManifestAsset& asset) const {
 }
 
 std::vector<ManifestAsset> Manifest::assetsDifferingFrom(const Manifest& installed) const {
+    // By a table of the installed paths, so that two large manifests compare in linear time.
+    std::unordered_map<std::string_view, const ManifestAsset*> old;
+    old.reserve(installed._assets.size());
+    for (const auto& a : installed._assets) old.emplace(a.path, &a);
     std::vector<ManifestAsset> out;
     for (const auto& a : _assets) {
-        const ManifestAsset* old = installed.findAsset(a.path);
-        if (!old || !equalsIgnoringCase(old->md5, a.md5)) out.push_back(a);
+        auto it = old.find(a.path);
+        if (it == old.end() || !equalsIgnoringCase(it->second->md5, a.md5)) out.push_back(a);
     }
     return out;
 }

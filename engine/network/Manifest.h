@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -41,6 +43,7 @@ struct ManifestAsset {
 //
 // - "version" (string, required): dotted numbers, compared part by part as integers; missing parts
 //   count as 0 ("1.2" == "1.2.0" < "1.10"). Anything after the leading digits of a part is ignored.
+//   A version whose numbers do not fit in 64 bits is refused (it would compare wrongly).
 // - "remoteVersionUrl", "remoteManifestUrl" (strings, optional): http, https or file URLs. Without a
 //   version URL the remote manifest is fetched at once.
 // - "packageUrl" (string): prefix of the asset URLs; an asset's URL is the prefix, a '/' when the
@@ -57,9 +60,10 @@ struct ManifestAsset {
 // gets to it.
 class Manifest {
   public:
-    // Reads the JSON text. False, with `error` telling what was expected and what was found, when
-    // it is not a manifest; the object is then empty.
-    bool parse(std::string_view text, std::string* error = nullptr);
+    // Reads the JSON text, in time linear in its size. False, with `error` telling what was
+    // expected and what was found, when it is not a manifest; the object is then empty. Stops soon
+    // after `cancel` (when given) is raised, as a failure.
+    bool parse(std::string_view text, std::string* error = nullptr, const std::atomic<bool>* cancel = nullptr);
     bool isLoaded() const { return _loaded; }
 
     const std::string& getVersion() const { return _version; }
@@ -70,6 +74,10 @@ class Manifest {
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
     // The text that was parsed, written unchanged when this manifest becomes the stored one.
     const std::string& getText() const { return _text; }
+    // Where the text came from: the URL it was fetched from, "" for a file read from the disk.
+    // Not part of the text: set by whoever fetched it, after parse().
+    const std::string& getSourceUrl() const { return _sourceUrl; }
+    void setSourceUrl(std::string url) { _sourceUrl = std::move(url); }
 
     const ManifestAsset* findAsset(std::string_view path) const;
     std::string urlForAsset(const ManifestAsset& asset) const;
@@ -86,6 +94,7 @@ class Manifest {
   private:
     bool _loaded = false;
     std::string _text;
+    std::string _sourceUrl;
     std::string _version;
     std::string _remoteVersionUrl;
     std::string _remoteManifestUrl;

@@ -31,7 +31,7 @@ std::string withSlash(std::string path) {
     return path;
 }
 
-bool sameDigest(std::string_view a, std::string_view b) {
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
@@ -143,7 +143,15 @@ struct ResourceUpdater::Run {
     }
 
     // Fetches the version file or the manifest; nullopt (and the run ended) on failure.
-    std::optional<Manifest> fetchManifest(const std::string& url, const char* id, const char* what) {
+    // `fileAllowed`: whether the manifest that names the URL may name a file URL.
+    std::optional<Manifest> fetchManifest(const std::string& url, const char* id, const char* what,
+                                          bool fileAllowed) {
+        if (!fileAllowed && Downloader::isFileUrl(url)) {
+            fail(Code::ERROR_DOWNLOAD_MANIFEST, id,
+                 std::string("refused URL: the ") + what + " " + url +
+                     " is a file URL named by a manifest that came from a server");
+            return std::nullopt;
+        }
         ProgressGate gate;
         auto onProgress = [&](uint64_t received, uint64_t total) {
             if (!gate.pass(received, total)) return;
@@ -151,8 +159,10 @@ struct ResourceUpdater::Run {
             progress(id, p, p);
         };
         std::string text;
+        Downloader::Options transfer = options;
+        transfer.allowFileUrls = fileAllowed;
         Downloader::Result r =
-            Downloader::fetchToString(url, text, options, cancel.get(), onProgress, kMaxManifestBytes);
+            Downloader::fetchToString(url, text, transfer, cancel.get(), onProgress, kMaxManifestBytes);
         if (cancelled()) return std::nullopt;
         if (!r.ok) {
             fail(Code::ERROR_DOWNLOAD_MANIFEST, id,
@@ -161,11 +171,14 @@ struct ResourceUpdater::Run {
         }
         Manifest m;
         std::string error;
-        if (!m.parse(text, &error)) {
+        const bool parsed = m.parse(text, &error, cancel.get());
+        if (cancelled()) return std::nullopt;
+        if (!parsed) {
             fail(Code::ERROR_PARSE_MANIFEST, id,
                  std::string("the ") + what + " " + url + " is not a manifest: " + error);
             return std::nullopt;
         }
+        m.setSourceUrl(url);
         return m;
     }
 
@@ -194,7 +207,8 @@ struct ResourceUpdater::Run {
             return;
         }
         auto packaged = std::make_shared<Manifest>();
-        if (!packaged->parse(text, &error)) {
+        if (!packaged->parse(text, &error, cancel.get())) {
+            if (cancelled()) return;
             fail(Code::ERROR_NO_LOCAL_MANIFEST, "",
                  "the local manifest " + resolved + " is not a manifest: " + error);
             return;
@@ -206,7 +220,10 @@ struct ResourceUpdater::Run {
         std::error_code ec;
         if (fs::exists(storedPath, ec)) {
             auto stored = std::make_shared<Manifest>();
-            if (!FileUtils::shared().getContentsOfFile(storedPath, text) || !stored->parse(text, &error))
+            const bool read = FileUtils::shared().getContentsOfFile(storedPath, text) &&
+                              stored->parse(text, &error, cancel.get());
+            if (cancelled()) return;
+            if (!read)
                 log("ResourceUpdater: ignoring the stored manifest %s: %s", storedPath.c_str(),
                     error.empty() ? "cannot be read" : error.c_str());
             else if (Manifest::compareVersions(stored->getVersion(), packaged->getVersion()) >= 0) {
@@ -215,15 +232,25 @@ struct ResourceUpdater::Run {
             }
         }
 
+        // The packaged manifest is part of the game and may name file URLs (the demo's set-up);
+        // a stored one came from the server the packaged one names, and may only where that is a
+        // file URL too.
+        const bool localAllowsFile = !localIsStored || Downloader::isFileUrl(packaged->getRemoteManifestUrl()) ||
+                                     Downloader::isFileUrl(packaged->getRemoteVersionUrl());
         std::string manifestUrl = local->getRemoteManifestUrl();
+        bool manifestUrlAllowsFile = localAllowsFile;
         if (!local->getRemoteVersionUrl().empty()) {
-            auto version = fetchManifest(local->getRemoteVersionUrl(), VERSION_ID, "version file");
+            auto version =
+                fetchManifest(local->getRemoteVersionUrl(), VERSION_ID, "version file", localAllowsFile);
             if (!version) return;
             if (Manifest::compareVersions(version->getVersion(), local->getVersion()) <= 0) {
                 upToDate();
                 return;
             }
-            if (!version->getRemoteManifestUrl().empty()) manifestUrl = version->getRemoteManifestUrl();
+            if (!version->getRemoteManifestUrl().empty()) {
+                manifestUrl = version->getRemoteManifestUrl();
+                manifestUrlAllowsFile = Downloader::isFileUrl(version->getSourceUrl());
+            }
         }
         if (manifestUrl.empty()) {
             fail(Code::ERROR_DOWNLOAD_MANIFEST, MANIFEST_ID,
@@ -231,11 +258,15 @@ struct ResourceUpdater::Run {
             return;
         }
         postEvent(Code::UPDATE_PROGRESSION, MANIFEST_ID, "", State::DOWNLOADING_MANIFEST);
-        auto fetched = fetchManifest(manifestUrl, MANIFEST_ID, "remote manifest");
+        auto fetched = fetchManifest(manifestUrl, MANIFEST_ID, "remote manifest", manifestUrlAllowsFile);
         if (!fetched) return;
         remote = std::make_shared<Manifest>(std::move(*fetched));
         if (Manifest::compareVersions(remote->getVersion(), local->getVersion()) <= 0) {
             upToDate();
+            return;
+        }
+        if (std::string why = sizesRefused(*remote); !why.empty()) {
+            fail(Code::ERROR_PARSE_MANIFEST, MANIFEST_ID, "the remote manifest " + manifestUrl + " is refused: " + why);
             return;
         }
         Delivery found;
@@ -246,6 +277,20 @@ struct ResourceUpdater::Run {
         // A new run gathers a whole package afresh; only a retry builds on what is staged.
         fs::remove_all(staging(), ec);
         download(remote->assetsDifferingFrom(*local));
+    }
+
+    // Why the sizes a manifest declares cannot be those of a package, or "": an asset larger than
+    // an asset may be, or sizes that add up past what 64 bits hold.
+    std::string sizesRefused(const Manifest& m) const {
+        uint64_t total = 0;
+        for (const ManifestAsset& a : m.getAssets()) {
+            if (a.size > limits.maxAssetBytes)
+                return "asset \"" + a.path + "\" declares " + std::to_string(a.size) + " bytes, more than the " +
+                       std::to_string(limits.maxAssetBytes) + " an asset may have";
+            if (a.size > UINT64_MAX - total) return "the sizes of its assets add up past 2^64 bytes";
+            total += a.size;
+        }
+        return "";
     }
 
     // One asset: error message (and codes) on failure, "" when it is in place.
@@ -266,13 +311,28 @@ struct ResourceUpdater::Run {
             out.message = "refused path: \"" + asset.path + "\" would be written outside " + storage;
             return out;
         }
+        if (isReservedPath(asset.path)) {
+            out.code = Code::ERROR_DECOMPRESS;
+            out.message = "decompression failure: refused path: \"" + asset.path +
+                          "\" would be written over the game's own files in " + storage;
+            return out;
+        }
+        const std::string url = remote->urlForAsset(asset);
+        const bool fileAllowed = Downloader::isFileUrl(remote->getSourceUrl());
+        if (!fileAllowed && Downloader::isFileUrl(url)) {
+            out.message = "refused URL: " + asset.path + " is named by the file URL " + url +
+                          " in a manifest that came from a server";
+            return out;
+        }
         const std::string target = staging() + asset.path;
         const std::string temp = target + TEMPORARY_SUFFIX;
         std::error_code ec;
         fs::create_directories(fs::path(target).parent_path(), ec);
-        const uint64_t maxBytes = asset.size > 0 ? asset.size : limits.maxAssetBytes;
-        out.transfer = Downloader::fetchToFile(remote->urlForAsset(asset), temp, options, cancel.get(),
-                                               onProgress, maxBytes);
+        const uint64_t maxBytes =
+            asset.size > 0 ? std::min(asset.size, limits.maxAssetBytes) : limits.maxAssetBytes;
+        Downloader::Options transfer = options;
+        transfer.allowFileUrls = fileAllowed;
+        out.transfer = Downloader::fetchToFile(url, temp, transfer, cancel.get(), onProgress, maxBytes);
         if (!out.transfer.ok) {
             fs::remove(temp, ec);
             if (out.transfer.tooLarge)
@@ -286,7 +346,7 @@ struct ResourceUpdater::Run {
             return out;
         }
         const std::string digest = Md5::hexOfFile(temp);
-        if (!sameDigest(digest, asset.md5)) {
+        if (!equalsIgnoringCase(digest, asset.md5)) {
             fs::remove(temp, ec);
             out.message = "checksum mismatch: md5 of " + asset.path + " is " +
                           (digest.empty() ? "unreadable" : digest) + ", the manifest says " + asset.md5;
@@ -294,9 +354,13 @@ struct ResourceUpdater::Run {
         }
         if (asset.compressed) {
             // Unpacked straight from the temporary file, so the archive never sits under its name.
-            ZipArchive::Result z =
-                ZipArchive::extractTo(temp, withSlash(fs::path(target).parent_path().string()), cancel.get(),
-                                      limits.maxUnpackedBytes);
+            // Entries are named from the archive's folder; the game's own files are refused by
+            // their path from the storage folder.
+            const std::string folder = fs::path(asset.path).parent_path().generic_string();
+            const std::string prefix = folder.empty() ? "" : folder + "/";
+            ZipArchive::Result z = ZipArchive::extractTo(
+                temp, withSlash(fs::path(target).parent_path().string()), cancel.get(), limits.maxUnpackedBytes,
+                [&prefix](std::string_view entry) { return !isReservedPath(prefix + std::string(entry)); });
             fs::remove(temp, ec);
             if (!z.ok) {
                 out.code = Code::ERROR_DECOMPRESS;
@@ -456,6 +520,60 @@ struct ResourceUpdater::Run {
         post(std::move(d));
     }
 };
+
+bool ResourceUpdater::isReservedPath(std::string_view relativePath) {
+    size_t start = 0;
+    while (start <= relativePath.size()) {
+        size_t end = relativePath.find('/', start);
+        if (end == std::string_view::npos) end = relativePath.size();
+        const std::string_view part = relativePath.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        // The first real part decides: the game's own folders, the stored manifest (or a folder
+        // in its place) and the staging folder.
+        for (const char* reserved : {"Auto", "Config", STORED_MANIFEST_NAME, STAGING_FOLDER})
+            if (equalsIgnoringCase(part, reserved)) return true;
+        return false;
+    }
+    return false;
+}
+
+void ResourceUpdater::recoverInterruptedInstall(const std::string& storagePath) {
+    const std::string storage = withSlash(storagePath);
+    const std::string staging = storage + STAGING_FOLDER;
+    const std::string_view suffix = REPLACED_SUFFIX;
+    std::error_code ec;
+    std::vector<fs::path> replaced;
+    for (fs::recursive_directory_iterator it(storage, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path() == fs::path(staging)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string name = it->path().filename().string();
+        if (name.size() > suffix.size() && name.ends_with(suffix) && it->is_regular_file(ec))
+            replaced.push_back(it->path());
+    }
+    int removed = 0, restored = 0;
+    for (const fs::path& old : replaced) {
+        std::string original = old.string();
+        original.resize(original.size() - suffix.size());
+        // The new file is in place once the old one's name is taken again: the old copy is done
+        // with. Without it the run stopped between the two renames: the old file goes back.
+        if (fs::exists(fs::symlink_status(original, ec))) {
+            if (fs::remove(old, ec)) ++removed;
+        } else {
+            fs::rename(old, original, ec);
+            if (!ec) ++restored;
+        }
+    }
+    const bool hadStaging = fs::exists(fs::symlink_status(staging, ec));
+    if (hadStaging) fs::remove_all(staging, ec);
+    if (removed || restored || hadStaging)
+        log("ResourceUpdater: settled an interrupted install in %s: %d replaced %s removed, %d put back, "
+            "staging folder %s",
+            storage.c_str(), removed, removed == 1 ? "file" : "files", restored,
+            !hadStaging ? "absent" : fs::exists(fs::symlink_status(staging, ec)) ? "not removable" : "removed");
+}
 
 RefPtr<ResourceUpdater> ResourceUpdater::create(const std::string& manifestName,
                                                 const std::string& storagePath) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -61,9 +62,13 @@ struct UpdaterEvent {
 //     storage folder did not hold it yet);
 //  3. NEW_VERSION_FOUND, then download every asset whose md5 differs from the local manifest's, in
 //     manifest order, into the staging folder (STAGING_FOLDER in the storage folder, emptied
-//     first): each to a temporary name, bounded by the size the manifest gives (or by
-//     Limits::maxAssetBytes), checked, then renamed to its name there (archives are unpacked beside
-//     themselves, bounded by Limits::maxUnpackedBytes, and deleted);
+//     first): each to a temporary name, bounded by the size the manifest gives and by
+//     Limits::maxAssetBytes, checked, then renamed to its name there (archives are unpacked beside
+//     themselves, bounded by Limits::maxUnpackedBytes, and deleted). A remote manifest that
+//     declares an asset larger than Limits::maxAssetBytes, or sizes whose sum does not fit in 64
+//     bits, is refused before any asset is fetched (ERROR_PARSE_MANIFEST). A file or archive entry
+//     that would land on the game's own files (isReservedPath) refuses the package as a
+//     decompression failure;
 //  4. all fine: move every staged file into place, then store the remote manifest as
 //     "project.manifest" in the storage folder, add its search paths, UPDATE_FINISHED. When a
 //     file or the manifest cannot be put in place, the files already moved go back to the staging
@@ -71,6 +76,14 @@ struct UpdaterEvent {
 //     before the run. Else UPDATE_FAILED: nothing in the storage folder has changed, the staged
 //     assets stay staged and the failed ones are kept for downloadFailedAssets(), which fetches
 //     only those and then puts the whole package in place as above.
+//
+// Every transfer uses the scheme of the manifest that names it: a file URL only when that manifest
+// is the packaged one or was itself read from a file URL, never when it came from http(s). Reading
+// the version file and the manifest takes time linear in their size; cancel() and the destructor
+// end a run within a second wherever it is, reading included.
+//
+// A run killed while it puts the package in place leaves files under REPLACED_SUFFIX and the
+// staging folder; recoverInterruptedInstall() settles both, at start-up.
 //
 // Events reach the listeners on the main thread, on a later tick, through the Director's event
 // dispatcher, as the custom event getEventName() (one name per updater). Nothing blocks the
@@ -104,7 +117,8 @@ class ResourceUpdater : public Ref {
 
     // What a hostile or broken server may make the updater write, by default: far above the size
     // of any package of the game.
-    // Bytes of an asset for which the manifest gives no size (with a size, that size is the limit).
+    // Bytes of one asset: the limit of its transfer is the smaller of this and the size the
+    // manifest gives; a manifest that gives more is refused.
     static constexpr uint64_t kMaxAssetBytes = uint64_t(256) << 20;
     // Bytes an archive may unpack to.
     static constexpr uint64_t kMaxUnpackedBytes = ZipArchive::kDefaultMaxTotalBytes;
@@ -143,6 +157,16 @@ class ResourceUpdater : public Ref {
     void setTransferOptions(const Downloader::Options& options) { _options = options; }
     // Size limits; applies to runs started afterwards.
     void setLimits(const Limits& limits) { _limits = limits; }
+
+    // Whether a path under the storage folder belongs to the game itself, so that no package may
+    // write it: the save folders "Auto/" and "Config/", the stored manifest and the staging folder
+    // (compared without regard to case, after dropping "." and empty parts).
+    static bool isReservedPath(std::string_view relativePath);
+
+    // Settles what a run killed while putting its package in place left in `storagePath`: a file
+    // under REPLACED_SUFFIX whose new file is in place is removed, one whose file is missing is
+    // put back, and the staging folder is removed. One log line when there was anything to do.
+    static void recoverInterruptedInstall(const std::string& storagePath);
 
     // A listener for the events of `updater`, not yet registered.
     static RefPtr<CustomEventListener> createListener(const ResourceUpdater* updater,

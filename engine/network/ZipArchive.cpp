@@ -114,7 +114,8 @@ bool unpackCurrent(unzFile z, const std::string& temp, const Entry& e, const std
 }  // namespace
 
 ZipArchive::Result ZipArchive::extractTo(const std::string& archivePath, const std::string& folder,
-                                         const std::atomic<bool>* cancel, uint64_t maxTotalBytes) {
+                                         const std::atomic<bool>* cancel, uint64_t maxTotalBytes,
+                                         const EntryFilter& accept) {
     Result r;
     std::unique_ptr<void, int (*)(unzFile)> zip(unzOpen64(archivePath.c_str()), &unzClose);
     if (!zip) {
@@ -132,6 +133,11 @@ ZipArchive::Result ZipArchive::extractTo(const std::string& archivePath, const s
         if (!Manifest::isSafeRelativePath(name)) {
             r.message = "entry \"" + e.name + "\" of " + archivePath + " would be written outside " + folder +
                         "; nothing was unpacked";
+            return r;
+        }
+        if (accept && !accept(name)) {
+            r.message = "entry \"" + e.name + "\" of " + archivePath +
+                        " would be written over files that no package may write; nothing was unpacked";
             return r;
         }
     }

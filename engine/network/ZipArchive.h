@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -27,9 +29,12 @@ class ZipArchive {
     //   the whole archive has been read without error, so a damaged archive leaves no part file
     //   under a real name.
     // - Stops soon after `cancel` is raised (when given), writing nothing more.
+    // - `accept`, when given, is asked about every entry name (a folder's without its '/') before
+    //   anything is written; one it refuses refuses the whole archive, as an unsafe name does.
+    using EntryFilter = std::function<bool(std::string_view name)>;
     static Result extractTo(const std::string& archivePath, const std::string& folder,
                             const std::atomic<bool>* cancel = nullptr,
-                            uint64_t maxTotalBytes = kDefaultMaxTotalBytes);
+                            uint64_t maxTotalBytes = kDefaultMaxTotalBytes, const EntryFilter& accept = {});
 
     // The unpacked size an archive may have unless the caller says otherwise.
     static constexpr uint64_t kDefaultMaxTotalBytes = uint64_t(512) << 20;

@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
+#include "engine/network/ResourceUpdater.h"
 #include "game/app/SceneFactory.h"
 #include "game/state/DataManager.h"
 
@@ -114,6 +115,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const std::vector<std::string> paths = files.getSearchPaths();
     if (std::find(paths.begin(), paths.end(), downloaded + "/") == paths.end())
         files.addSearchPath(downloaded);
+
+    // A resource download killed while it put its package in place is settled before anything
+    // reads the package.
+    eng::ResourceUpdater::recoverInterruptedInstall(files.getWritablePath());
 
     // Building the first scene does not touch the game state; the title's own work starts when its
     // entry transition has finished.

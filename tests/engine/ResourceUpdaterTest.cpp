@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -156,6 +158,92 @@ TEST(Manifest, OnlyPathsThatStayInsideTheFolderAreSafe) {
         {"a\\..\\b", false}, {"C:/evil", false},
     };
     for (const Case& c : cases) EXPECT_EQ(Manifest::isSafeRelativePath(c.path), c.safe) << c.path;
+}
+
+TEST(Manifest, VersionsWhoseNumbersDoNotFitAreRefused) {
+    struct Case {
+        const char* version;
+        bool read;
+    };
+    const Case cases[] = {
+        {"99999999999999999999999999999.1", false},
+        {"1.99999999999999999999", false},
+        {"1.18446744073709551616", false},  // 2^64
+        {"1.18446744073709551615", true},   // 2^64 - 1
+        {"1.0.1b", true},
+        {"00000000000000000000000001.2", true},
+    };
+    for (const Case& c : cases) {
+        Manifest m;
+        std::string error;
+        EXPECT_EQ(m.parse(Json{{"version", c.version}}.dump(), &error), c.read) << c.version;
+        if (!c.read) {
+            EXPECT_NE(error.find("64 bits"), std::string::npos) << error;
+        }
+    }
+}
+
+// Asset order comes from the text, not from the object that holds the entries: keys after the
+// first "assets" object, nested objects with their own keys, and a key given twice (first place,
+// last value, as the object keeps it).
+TEST(Manifest, AssetOrderIsTheFileOrderWhateverElseTheTextHolds) {
+    const std::string text = R"({
+        "extra": {"q": {"r": 1}, "b": 2},
+        "version": "1",
+        "assets": {
+            "zeta": {"md5": "00", "size": 1, "more": {"x": {"y": 0}}},
+            "alpha": {"md5": "11"},
+            "zeta": {"md5": "22"},
+            "mid": {"md5": "33"}
+        },
+        "after": {"k": {}}
+    })";
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(m.parse(text, &error)) << error;
+    std::vector<std::string> order;
+    for (const auto& a : m.getAssets()) order.push_back(a.path);
+    EXPECT_EQ(order, (std::vector<std::string>{"zeta", "alpha", "mid"}));
+    EXPECT_EQ(m.getAssets()[0].md5, "22");
+}
+
+// A large manifest: read in order, and a raised cancel flag stops the reading as a failure.
+TEST(Manifest, LargeManifestReadsInOrderAndStopsWhenCancelled) {
+    std::string text = R"({"version": "2", "assets": {)";
+    const int count = 50000;
+    for (int i = 0; i < count; ++i) {
+        if (i) text += ',';
+        // Descending names, so that an object sorted by key would give the opposite order.
+        text += "\"f" + std::to_string(count - i) + "\": {\"md5\": \"0\", \"size\": 1}";
+    }
+    text += "}}";
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(m.parse(text, &error)) << error;
+    ASSERT_EQ(m.getAssets().size(), size_t(count));
+    EXPECT_EQ(m.getAssets().front().path, "f" + std::to_string(count));
+    EXPECT_EQ(m.getAssets().back().path, "f1");
+    EXPECT_EQ(m.assetsDifferingFrom(m).size(), 0u);
+
+    const std::atomic<bool> cancel{true};
+    EXPECT_FALSE(m.parse(text, &error, &cancel));
+    EXPECT_FALSE(m.isLoaded());
+    EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
+}
+
+TEST(ResourceUpdaterPaths, TheGamesOwnFilesAreReserved) {
+    struct Case {
+        const char* path;
+        bool reserved;
+    };
+    const Case cases[] = {
+        {"Config/config.plist", true}, {"Auto/flags.plist", true},    {"Auto", true},
+        {"project.manifest", true},    {".update~/a.txt", true},      {"./Config/config.plist", true},
+        {"config/Config.plist", true}, {"//Auto/x", true},            {"project.manifest/x", true},
+        {"Resouce2/Config/a", false},  {"Configs/a", false},          {"Resouce2/project.manifest", false},
+        {"a.txt", false},              {"Resouce2/Auto.png", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResourceUpdater::isReservedPath(c.path), c.reserved) << c.path;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -934,9 +1022,9 @@ TEST_F(ResourceUpdaterTest, CancelledRunDeliversNothingOfWhatItHadPosted) {
     EXPECT_EQ(events.back().code, Code::UPDATE_FINISHED);
 }
 
-// libcurl is loaded by the first transfer: a run that downloads nothing never maps it. Checked in a
-// fresh process (the test binary started again for this test alone), since other tests here
-// have transferred already.
+// libcurl is loaded by the first http transfer: a run that downloads nothing, or reads only file
+// URLs (the demo's set-up), never maps it. Checked in a fresh process (the test binary started
+// again for this test alone), since other tests here have transferred already.
 bool libcurlIsMapped() {
     std::ifstream maps("/proc/self/maps");
     std::string line;
@@ -954,9 +1042,17 @@ TEST(Downloader, LibcurlIsMappedOnlyOnceATransferStarts) {
                 std::_Exit(1);
             }
             std::string body;
-            const auto r = eng::Downloader::fetchToString("file://" ZEFINA_TEST_DATA "/CharaNameList.plist",
-                                                          body, {}, nullptr, {}, 1 << 20);
-            if (!r.ok || body.empty()) {
+            auto r = eng::Downloader::fetchToString("file://" ZEFINA_TEST_DATA "/CharaNameList.plist", body, {},
+                                                    nullptr, {}, 1 << 20);
+            if (!r.ok || body.empty() || libcurlIsMapped()) {
+                std::fprintf(stderr, "file transfer: %s, %s\n", r.ok ? "read" : r.message.c_str(),
+                             libcurlIsMapped() ? "mapped" : "not mapped");
+                std::_Exit(1);
+            }
+            testsupport::LocalHttpServer server;
+            server.serve("/a.txt", "over http");
+            r = eng::Downloader::fetchToString(server.url("/a.txt"), body, {}, nullptr, {}, 1 << 20);
+            if (!r.ok || body != "over http") {
                 std::fprintf(stderr, "transfer failed: %s\n", r.message.c_str());
                 std::_Exit(1);
             }
@@ -965,6 +1061,280 @@ TEST(Downloader, LibcurlIsMappedOnlyOnceATransferStarts) {
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "loaded by the transfer");
+}
+
+// Sizes the manifest declares that no package can have: refused before any asset is asked for,
+// with one line, whatever the server would send.
+TEST_F(ResourceUpdaterTest, DeclaredSizesPastTheLimitRefuseTheManifestBeforeAnyTransfer) {
+    struct Case {
+        const char* name;
+        std::vector<uint64_t> sizes;
+        ResourceUpdater::Limits limits;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"one asset of 10^15 bytes", {1000000000000000ull}, {}, "declares 1000000000000000 bytes, more than the 268435456"},
+        {"two of 2^63", {1ull << 63, 1ull << 63}, {}, "more than the 268435456 an asset may have"},
+        {"one byte past a lower limit", {10, 4001}, {4000, 1u << 20}, "\"a1.bin\" declares 4001 bytes"},
+        {"sizes whose sum overflows", {1ull << 63, 1ull << 63}, {UINT64_MAX, 1u << 20}, "add up past 2^64"},
+    };
+    writeLocalManifest(localManifest());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        logLines.clear();
+        server.clearRequestCounts();
+        Json remote = manifestJson("1.5", {}, server.url("/version.manifest"), server.url("/project.manifest"),
+                                   server.url("/pack/"));
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            const std::string path = "a" + std::to_string(i) + ".bin";
+            remote["assets"][path] = Json{{"md5", Md5::hexOf("")}, {"size", c.sizes[i]}};
+            server.serve("/pack/" + path, std::string(5000, 'x'));
+        }
+        server.serve("/version.manifest", Json{{"version", "1.5"}}.dump());
+        server.serve("/project.manifest", remote.dump());
+        const fs::path folder = root / ("S" + std::to_string(++n));
+        makeUpdater(folder.string());
+        updater->setLimits(c.limits);
+        updater->update();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(codesOtherThanProgress(), std::vector<Code>{Code::ERROR_PARSE_MANIFEST});
+        EXPECT_EQ(events.back().assetId, ResourceUpdater::MANIFEST_ID);
+        EXPECT_NE(events.back().message.find(c.says), std::string::npos) << events.back().message;
+        EXPECT_EQ(server.requestedPaths(), (std::vector<std::string>{"/project.manifest", "/version.manifest"}));
+        EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                                [](const std::string& l) { return l.find("is refused") != std::string::npos; }),
+                  1);
+        EXPECT_EQ(filesUnder(folder), std::vector<std::string>{});
+    }
+}
+
+// A manifest that came from a server may not make the updater read local files, neither through
+// the version file's manifest URL nor through the package URL, nor through a stored manifest;
+// the packaged manifest may (the demo's set-up).
+TEST_F(ResourceUpdaterTest, FileUrlsOnlyFromManifestsThatCameFromAFile) {
+    const fs::path site = root / "site";
+    writeFile(site / "secret.txt", "local secret");
+    writeFile(site / "project.manifest",
+              manifestJson("3.0", {{"secret.txt", "local secret"}}, "", "", "file://" + site.string()).dump());
+    const std::string fileBase = "file://" + site.string();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        Code expected;
+        const char* assetId;
+    };
+    const Case cases[] = {
+        {"package URL of an http manifest",
+         [&] {
+             writeLocalManifest(localManifest());
+             server.serve("/version.manifest", Json{{"version", "3.0"}}.dump());
+             server.serve("/project.manifest",
+                          manifestJson("3.0", {{"secret.txt", "local secret"}}, "", "", fileBase).dump());
+         },
+         Code::ERROR_UPDATING, "secret.txt"},
+        {"manifest URL of an http version file",
+         [&] {
+             writeLocalManifest(localManifest());
+             server.serve("/version.manifest",
+                          Json{{"version", "3.0"}, {"remoteManifestUrl", fileBase + "/project.manifest"}}.dump());
+         },
+         Code::ERROR_DOWNLOAD_MANIFEST, ResourceUpdater::MANIFEST_ID},
+        {"version URL of a stored manifest that came over http",
+         [&] {
+             writeLocalManifest(localManifest());
+             writeFile(storage / "project.manifest",
+                       manifestJson("2.0", {}, fileBase + "/project.manifest", "", server.url("/pack/")).dump());
+         },
+         Code::ERROR_DOWNLOAD_MANIFEST, ResourceUpdater::VERSION_ID},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        fs::remove_all(storage);
+        c.setUp();
+        makeUpdater(storagePath());
+        updater->update();
+        ASSERT_TRUE(runToEnd());
+        const std::vector<Code> codes = codesOtherThanProgress();
+        ASSERT_NE(std::find(codes.begin(), codes.end(), c.expected), codes.end());
+        EXPECT_EQ(first(c.expected)->assetId, c.assetId);
+        EXPECT_NE(first(c.expected)->message.find("refused URL"), std::string::npos) << first(c.expected)->message;
+        EXPECT_NE(events.back().code, Code::UPDATE_FINISHED);
+        for (const std::string& f : filesUnder(storage)) EXPECT_NE(readFile(storage / f), "local secret") << f;
+    }
+
+    // The same package from a packaged manifest with file URLs is read.
+    events.clear();
+    fs::remove_all(storage);
+    writeLocalManifest(manifestJson("1.0.0", {}, "", fileBase + "/project.manifest", fileBase));
+    makeUpdater(storagePath());
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(events.back().code, Code::UPDATE_FINISHED);
+    EXPECT_EQ(readFile(storage / "secret.txt"), "local secret");
+}
+
+// File URLs that name what is not a regular file fail at once: a device that never ends, a pipe
+// without a writer (opening it would wait for one), a pipe held open (reading it would wait for
+// data), a folder.
+TEST_F(ResourceUpdaterTest, FileUrlsOfDevicesAndPipesFailAtOnce) {
+    const fs::path site = root / "site";
+    fs::create_directories(site / "folder");
+    ASSERT_EQ(::mkfifo((site / "fifo").c_str(), 0600), 0);
+    int heldPipe[2];
+    ASSERT_EQ(::pipe(heldPipe), 0);
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(heldPipe[0]);
+    struct Case {
+        const char* name;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"an endless device", "file:///dev/zero"},
+        {"a pipe without a writer", "file://" + (site / "fifo").string()},
+        {"a pipe held open", "file://" + fdPath},
+        {"a folder", "file://" + (site / "folder").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body;
+        const auto r = eng::Downloader::fetchToString(c.url, body, {}, nullptr, {}, 1u << 30);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.message.find("not a regular file"), std::string::npos) << r.message;
+        EXPECT_TRUE(body.empty());
+    }
+
+    // Through the updater, as assets of a file manifest.
+    Json remote = manifestJson("1.1", {}, "", "", "file://" + site.string());
+    remote["assets"]["zero.bin"] = Json{{"md5", Md5::hexOf("")}};
+    remote["assets"]["fifo"] = Json{{"md5", Md5::hexOf("")}};
+    writeFile(site / "project.manifest", remote.dump());
+    fs::create_symlink("/dev/zero", site / "zero.bin");
+    writeLocalManifest(manifestJson("1.0", {}, "", "file://" + site.string() + "/project.manifest", ""));
+    makeUpdater(storagePath());
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::NEW_VERSION_FOUND, Code::ERROR_UPDATING,
+                                                           Code::ERROR_UPDATING, Code::UPDATE_FAILED}));
+    ::close(heldPipe[0]);
+    ::close(heldPipe[1]);
+}
+
+// Packages that would write the save folders, the stored manifest or the staging folder are
+// refused as a decompression failure, as plain files and as archive entries; nothing is installed.
+TEST_F(ResourceUpdaterTest, PackagesMayNotWriteTheGamesOwnFiles) {
+    const std::string configZip = makeZip(root / "c.zip", {{"fine.txt", "fine"}, {"Config/config.plist", "evil"}});
+    const std::string nestedZip = makeZip(root / "n.zip", {{"./Auto/", ""}, {"./Auto/flags.plist", "evil"}});
+    const std::string manifestZip = makeZip(root / "m.zip", {{"project.manifest", "{\"version\": \"99\"}"}});
+    const std::string deeperZip = makeZip(root / "d.zip", {{"Config/config.plist", "harmless here"}});
+    struct Case {
+        const char* name;
+        AssetSpec asset;
+        Code expected;
+    };
+    const Case cases[] = {
+        {"plain file in Config", {"Config/config.plist", "evil"}, Code::ERROR_DECOMPRESS},
+        {"plain file in Auto, another case", {"auto/Flags.plist", "evil"}, Code::ERROR_DECOMPRESS},
+        {"plain file over the stored manifest", {"project.manifest", "evil"}, Code::ERROR_DECOMPRESS},
+        {"plain file in the staging folder", {".update~/x", "evil"}, Code::ERROR_DECOMPRESS},
+        {"archive entry in Config", {"c.zip", configZip, true}, Code::ERROR_DECOMPRESS},
+        {"archive folder and entry in Auto", {"n.zip", nestedZip, true}, Code::ERROR_DECOMPRESS},
+        {"archive entry over the stored manifest", {"m.zip", manifestZip, true}, Code::ERROR_DECOMPRESS},
+    };
+    writeLocalManifest(localManifest());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        const fs::path folder = root / ("R" + std::to_string(++n));
+        writeFile(folder / "Config/config.plist", "player's configuration");
+        writeFile(folder / "Auto/flags.plist", "player's flags");
+        publish("1.5", {{"Resouce2/ok.txt", "ok"}, c.asset});
+        makeUpdater(folder.string());
+        updater->update();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(codesOtherThanProgress(), (std::vector<Code>{Code::NEW_VERSION_FOUND, Code::ASSET_UPDATED,
+                                                               c.expected, Code::UPDATE_FAILED}));
+        EXPECT_EQ(first(c.expected)->assetId, c.asset.path);
+        EXPECT_EQ(readFile(folder / "Config/config.plist"), "player's configuration");
+        EXPECT_EQ(readFile(folder / "Auto/flags.plist"), "player's flags");
+        std::vector<std::string> inPlace;
+        for (const std::string& f : filesUnder(folder))
+            if (f.rfind(".update~/", 0) != 0) inPlace.push_back(f);
+        EXPECT_EQ(inPlace, (std::vector<std::string>{"Auto/flags.plist", "Config/config.plist"}))
+            << "nothing installed, no manifest stored";
+    }
+
+    // The same names one folder down are the package's own.
+    events.clear();
+    const fs::path folder = root / "R-ok";
+    publish("1.5", {{"Resouce2/d.zip", deeperZip, true}});
+    makeUpdater(folder.string());
+    updater->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(events.back().code, Code::UPDATE_FINISHED);
+    EXPECT_EQ(readFile(folder / "Resouce2/Config/config.plist"), "harmless here");
+}
+
+// What a kill leaves at each step of putting a package in place, settled at the next start: the
+// installed files are each the old or the new one (never missing), all new once the manifest was
+// stored, and no copy under the replaced suffix nor the staging folder is left.
+TEST_F(ResourceUpdaterTest, InterruptedPutInPlaceIsSettledAtStartUp) {
+    const std::string replaced = ResourceUpdater::REPLACED_SUFFIX;
+    const fs::path staging = storage / ResourceUpdater::STAGING_FOLDER;
+    // The steps of putting a package of two changed files and a new one in place, in order.
+    const std::vector<std::function<void()>> steps = {
+        [&] { fs::rename(storage / "Resouce2/a.txt", storage / ("Resouce2/a.txt" + replaced)); },
+        [&] { fs::rename(staging / "Resouce2/a.txt", storage / "Resouce2/a.txt"); },
+        [&] { fs::rename(storage / "Resouce2/b.txt", storage / ("Resouce2/b.txt" + replaced)); },
+        [&] { fs::rename(staging / "Resouce2/b.txt", storage / "Resouce2/b.txt"); },
+        [&] { fs::rename(staging / "Resouce2/c.txt", storage / "Resouce2/c.txt"); },
+        [&] { writeFile(storage / "project.manifest", "new manifest"); },
+        [&] { fs::remove(storage / ("Resouce2/a.txt" + replaced)); },
+        [&] { fs::remove(storage / ("Resouce2/b.txt" + replaced)); },
+        [&] { fs::remove_all(staging); },
+    };
+    const size_t manifestStep = 6;  // steps done once the manifest is stored
+    for (size_t killedAfter = 0; killedAfter <= steps.size(); ++killedAfter) {
+        SCOPED_TRACE("killed after step " + std::to_string(killedAfter));
+        fs::remove_all(storage);
+        logLines.clear();
+        writeFile(storage / "project.manifest", "old manifest");
+        writeFile(storage / "Resouce2/a.txt", "old a");
+        writeFile(storage / "Resouce2/b.txt", "old b");
+        writeFile(storage / "Config/config.plist", "config");
+        writeFile(staging / "Resouce2/a.txt", "new a");
+        writeFile(staging / "Resouce2/b.txt", "new b");
+        writeFile(staging / "Resouce2/c.txt", "new c");
+        writeFile(staging / ("Resouce2/d.txt" + std::string(ResourceUpdater::TEMPORARY_SUFFIX)), "part");
+        for (size_t i = 0; i < killedAfter; ++i) steps[i]();
+
+        ResourceUpdater::recoverInterruptedInstall(storagePath());
+
+        const bool manifestStored = killedAfter >= manifestStep;
+        for (const char* name : {"a", "b"}) {
+            const std::string body = readFile(storage / "Resouce2" / (std::string(name) + ".txt"));
+            if (manifestStored)
+                EXPECT_EQ(body, std::string("new ") + name);
+            else
+                EXPECT_TRUE(body == std::string("new ") + name || body == std::string("old ") + name) << body;
+        }
+        std::vector<std::string> expected = {"Config/config.plist", "Resouce2/a.txt", "Resouce2/b.txt"};
+        if (killedAfter >= 5) expected.push_back("Resouce2/c.txt");
+        expected.push_back("project.manifest");
+        EXPECT_EQ(filesUnder(storage), expected);
+        EXPECT_EQ(readFile(storage / "project.manifest"), manifestStored ? "new manifest" : "old manifest");
+        const auto settled = std::count_if(logLines.begin(), logLines.end(), [](const std::string& l) {
+            return l.find("settled an interrupted install") != std::string::npos;
+        });
+        EXPECT_EQ(settled, killedAfter < steps.size() ? 1 : 0);
+    }
+
+    // A clean folder is left alone, without a line.
+    logLines.clear();
+    ResourceUpdater::recoverInterruptedInstall(storagePath());
+    EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(ResourceUpdaterTest, UpdateWhileWorkingIsIgnored) {

@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -126,6 +128,35 @@ TEST_F(StartUp, LeftoversOfUnfinishedSavesAreRemoved) {
                                 return l.find("left by a save that never finished") != std::string::npos;
                             }),
               4);
+}
+
+// A resource download killed while it put its package in place: start-up keeps the new files
+// that are in place, puts back an old one whose new file never came, and removes the staging
+// folder, with one line.
+TEST_F(StartUp, InterruptedResourceInstallIsSettled) {
+    makeSaveFolders();
+    ASSERT_TRUE(files().writeStringToFile("{}", _writable + "project.manifest"));
+    const std::vector<std::pair<std::string, std::string>> present = {
+        {"Resouce2/new.png", "new"}, {"Resouce2/new.png.replaced~", "old"},
+        {"Resouce2/gone.png.replaced~", "old gone"}, {".update~/Resouce2/gone.png", "staged"},
+        {".update~/Resouce2/x.png.download~", "part"}};
+    for (const auto& [name, body] : present) {
+        std::filesystem::create_directories(std::filesystem::path(_writable + name).parent_path());
+        ASSERT_TRUE(files().writeStringToFile(body, _writable + name)) << name;
+    }
+    std::vector<std::string> lines;
+    eng::setLogHook([&](std::string_view line) { lines.emplace_back(line); });
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    eng::setLogHook(nullptr);
+    EXPECT_EQ(files().getStringFromFile(_writable + "Resouce2/new.png"), "new");
+    EXPECT_EQ(files().getStringFromFile(_writable + "Resouce2/gone.png"), "old gone");
+    EXPECT_FALSE(files().isFileExist(_writable + "Resouce2/new.png.replaced~"));
+    EXPECT_FALSE(files().isFileExist(_writable + "Resouce2/gone.png.replaced~"));
+    EXPECT_FALSE(files().isDirectoryExist(_writable + ".update~"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("interrupted install") != std::string::npos; }),
+              1);
 }
 
 TEST_F(StartUp, ViewFrameRateAndSearchPaths) {
