@@ -116,8 +116,31 @@ constexpr const char* kEpisodeList = "EpisodeList.plist";
 constexpr const char* kCaptureMapDefault = "CaptureMapDefault.plist";
 constexpr const char* kCaptureMapSaved = "CaptureMap.plist";
 constexpr const char* kNoCheckpoint = "NO_DATA";
-// Keys every configuration holds; a file without one takes the template's value.
-constexpr const char* kConfigKeys[] = {"SCP", "Map", "Cleared"};
+// Keys every configuration holds, with their types; a file without one, or with a value of
+// another type, takes the template's value.
+struct ConfigKey {
+    const char* name;
+    eng::Value::Type type;
+    const char* typeName;
+};
+constexpr ConfigKey kConfigKeys[] = {
+    {"SCP", eng::Value::Type::String, "a string"},
+    {"Map", eng::Value::Type::Bool, "a bool"},
+    {"Cleared", eng::Value::Type::Bool, "a bool"},
+};
+
+std::string valueTypeName(const eng::Value& v) {
+    switch (v.getType()) {
+        case eng::Value::Type::Null: return "nothing";
+        case eng::Value::Type::Bool: return "a bool";
+        case eng::Value::Type::Int: return "an integer";
+        case eng::Value::Type::Double: return "a real number";
+        case eng::Value::Type::String: return "a string";
+        case eng::Value::Type::Vector: return "an array";
+        case eng::Value::Type::Map: return "a dictionary";
+    }
+    return "a value";
+}
 
 const char* boolText(bool b) {
     return b ? "true" : "false";
@@ -214,20 +237,33 @@ std::string DataManager::getWritablePathAutoSave() {
 eng::ValueMap DataManager::getConfMap() const {
     const std::string path = configPath();
     eng::ValueMap conf = files().getValueMapFromFile(path);
+    auto holds = [](const eng::ValueMap& map, const ConfigKey& key) {
+        const eng::Value* v = map.find(key.name);
+        return v && v->getType() == key.type;
+    };
     bool complete = true;
-    for (const char* key : kConfigKeys) complete = complete && conf.contains(key);
+    for (const ConfigKey& key : kConfigKeys) complete = complete && holds(conf, key);
     if (complete) return conf;
 
+    // A key that is missing or holds another type reads as the template's value (or, when the
+    // template has none of that type either, as the value a first run starts with).
     const eng::ValueMap tmpl = files().getValueMapFromFile(kSaveTemplate);
-    for (const char* key : kConfigKeys) {
-        if (conf.contains(key)) continue;
-        if (const eng::Value* v = tmpl.find(key)) {
-            eng::log("config: expected key \"%s\" in %s, not found; using the value of %s", key, path.c_str(),
-                     kSaveTemplate);
-            conf.set(key, *v);
+    for (const ConfigKey& key : kConfigKeys) {
+        if (holds(conf, key)) continue;
+        const eng::Value* found = conf.find(key.name);
+        std::string what = found ? "found " + valueTypeName(*found) : "not found";
+        if (found && found->getType() != eng::Value::Type::Vector && found->getType() != eng::Value::Type::Map &&
+            found->getType() != eng::Value::Type::Null)
+            what += " \"" + found->asString() + "\"";
+        if (holds(tmpl, key)) {
+            eng::log("config: expected key \"%s\" in %s to be %s, %s; using the value of %s", key.name,
+                     path.c_str(), key.typeName, what.c_str(), kSaveTemplate);
+            conf.set(key.name, *tmpl.find(key.name));
         } else {
-            eng::log("config: expected key \"%s\" in %s and in %s, found in neither", key, path.c_str(),
-                     kSaveTemplate);
+            const eng::Value first = key.type == eng::Value::Type::String ? eng::Value(kNoCheckpoint) : eng::Value(false);
+            eng::log("config: expected key \"%s\" in %s to be %s, %s, and %s has none; using %s", key.name,
+                     path.c_str(), key.typeName, what.c_str(), kSaveTemplate, first.asString().c_str());
+            conf.set(key.name, first);
         }
     }
     return conf;

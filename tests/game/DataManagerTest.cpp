@@ -101,6 +101,51 @@ TEST_F(DataManagerConfig, MissingOrUnreadableConfigurationTakesTheTemplateValues
     EXPECT_TRUE(conf.contains("Cleared"));
 }
 
+// A value of another type than the key holds reads as the template's value, with one line that
+// names the file and the key; the next write stores the value read.
+TEST_F(DataManagerConfig, ValuesOfTheWrongTypeReadAsTheTemplateWithALine) {
+    makeSaveFolders();
+    auto* dm = DataManager::getInstance();
+    struct Case {
+        const char* key;
+        eng::Value stored;
+    };
+    const Case cases[] = {
+        {"Map", eng::Value("true")},
+        {"Map", eng::Value(eng::ValueMap{{"a", eng::Value(true)}})},
+        {"Cleared", eng::Value(1)},
+        {"Cleared", eng::Value("yes")},
+        {"SCP", eng::Value(5)},
+        {"SCP", eng::Value(true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored.asString());
+        eng::ValueMap conf{{"SCP", eng::Value("scp_E0C0P0.plist")}, {"Map", eng::Value(true)},
+                           {"Cleared", eng::Value(true)}};
+        conf.set(c.key, c.stored);
+        writeConfig(conf);
+        std::vector<std::string> lines;
+        eng::setLogHook([&](std::string_view line) { lines.emplace_back(line); });
+        const bool firstTime = dm->isFirstTime();
+        const bool map = dm->getMapObtain();
+        const bool cleared = dm->getCleared();
+        eng::setLogHook(nullptr);
+        const std::string key = c.key;
+        EXPECT_EQ(firstTime, key == "SCP");  // the template's "NO_DATA"
+        EXPECT_EQ(map, key != "Map");        // the template's false
+        EXPECT_EQ(cleared, key != "Cleared");
+        ASSERT_EQ(lines.size(), 3u) << "one line for each of the three reads";
+        EXPECT_NE(lines[0].find("\"" + key + "\""), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(configPath()), std::string::npos) << lines[0];
+
+        dm->clearGame(true);
+        const eng::ValueMap written = readConfig();
+        EXPECT_EQ(written.at("SCP").getType(), eng::Value::Type::String);
+        EXPECT_EQ(written.at("Map").getType(), eng::Value::Type::Bool);
+        EXPECT_EQ(written.at("Cleared").getType(), eng::Value::Type::Bool);
+    }
+}
+
 TEST_F(DataManagerConfig, ConfigurationPathsAreUnderTheWritableFolder) {
     EXPECT_EQ(DataManager::getWritablePathConfig(), _writable + "Config/");
     EXPECT_EQ(DataManager::getWritablePathAutoSave(), _writable + "Auto/");
