@@ -414,6 +414,16 @@ void SymbolProcessor::runWait(float seconds, std::function<void()> first, std::f
     eng::Director::shared().getActionManager().addAction(wait->sequence.get(), this, false);
 }
 
+float SymbolProcessor::readWaitSeconds(const char* command, const std::string& order) {
+    const double seconds = readDouble(order);
+    if (seconds > kMaxScreenplayWaitSeconds) {
+        eng::log("symbol processor %s: expected at most %g s, found \"%s\"; %g s used", command,
+                 kMaxScreenplayWaitSeconds, order.c_str(), kMaxScreenplayWaitSeconds);
+        return static_cast<float>(kMaxScreenplayWaitSeconds);
+    }
+    return static_cast<float>(seconds);
+}
+
 void SymbolProcessor::continueAfter(float seconds) {
     runWait(seconds, nullptr, [this] { callToDelegate(ContinueTyping); });
 }

@@ -120,6 +120,10 @@ class SymbolProcessor : public eng::Node {
     // without leading digits gives 0 (decimals: an optional fraction and exponent).
     static int readInt(const std::string& text);
     static double readDouble(const std::string& text);
+    // The seconds of a wait the screenplay gives ("Pause", "Delay"): readDouble, clamped to
+    // kMaxScreenplayWaitSeconds (with a log line naming the command), since no scene waits longer.
+    static constexpr double kMaxScreenplayWaitSeconds = 60;
+    static float readWaitSeconds(const char* command, const std::string& order);
 
     // --- timed waits on the interpreter ---
     // Runs `first` at once (when given, before runWait returns), then after `seconds` runs `last`.

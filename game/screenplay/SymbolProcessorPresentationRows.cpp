@@ -411,7 +411,7 @@ void SymbolProcessor::prepareCaption(std::string order) {
 
 void SymbolProcessor::pause(std::string order) {
     eng::log("symbol processor : pause");
-    continueAfter(static_cast<float>(readDouble(order)));
+    continueAfter(readWaitSeconds("Pause", order));
 }
 
 void SymbolProcessor::textMode(std::string order) {

@@ -353,7 +353,7 @@ void SymbolProcessor::visibleHeart(std::string order) {
 }
 
 void SymbolProcessor::delay(std::string order) {
-    continueAfter(static_cast<float>(readDouble(order)));
+    continueAfter(readWaitSeconds("Delay", order));
 }
 
 void SymbolProcessor::letterForChallenge(std::string order) {
