@@ -5,12 +5,14 @@
 // A row that needs the HUD and finds none (the title, a chapter card, the intermediate scene) logs
 // one line, skips the HUD part and answers as usual, so the screenplay never stalls on it.
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
+#include "engine/network/ResourceUpdater.h"
 #include "game/hud/InterfaceLayer.h"
 #include "game/hud/InvestigationLayer.h"
 #include "game/hud/PeopleSelectionLayer.h"
@@ -50,6 +52,34 @@ void driveInvestigationLayer(const std::vector<std::string>& fields, bool judgem
 // in the writable folder, never a folder part or a way out of it.
 bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+// What the game keeps for itself at the top of the writable folder: the installed package's
+// manifest, the updater's staging folder, the save folders and the folder the package unpacks
+// into.
+constexpr const char* kGameOwnedNames[] = {
+    eng::ResourceUpdater::STORED_MANIFEST_NAME, eng::ResourceUpdater::STAGING_FOLDER, "Auto", "Config",
+    "Resouce2",
+};
+
+bool sameNameIgnoringCase(const std::string& a, const char* b) {
+    const std::string other(b);
+    if (a.size() != other.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(other[i])))
+            return false;
+    return true;
+}
+
+// A screenshot never takes the place of a file or folder of the game's own (a screenshot written
+// before the folder is made would stand in its way). Case is ignored, as some writable folders
+// ignore it. Hidden names and names ending in "~" (the updater's working names) are the game's
+// too.
+bool isGameOwnedName(const std::string& name) {
+    if (name.front() == '.' || name.back() == '~') return true;
+    for (const char* own : kGameOwnedNames)
+        if (sameNameIgnoringCase(name, own)) return true;
+    return false;
 }
 
 }  // namespace
@@ -271,6 +301,13 @@ void SymbolProcessor::captureScreen(std::string order) {
     eng::log("symbol processor : capture screen");
     if (!isPlainFileName(order)) {
         eng::log("CaptureScreen: expected a plain file name, found \"%s\"; no screenshot taken",
+                 order.c_str());
+        callToDelegate(ContinueTyping);
+        return;
+    }
+    if (isGameOwnedName(order)) {
+        eng::log("CaptureScreen: expected a screenshot name, found \"%s\", which the game keeps for itself; "
+                 "no screenshot taken",
                  order.c_str());
         callToDelegate(ContinueTyping);
         return;
