@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
+#include "game/hud/InterfaceLayer.h"
 #include "game/screenplay/PlaySceneAccess.h"
 #include "game/screenplay/SymbolProcessor.h"
 #include "game/state/DataManager.h"
@@ -123,6 +124,7 @@ void TextEngine::initiateScreenplay(const std::string& scpFileName, int startLin
     _lineIndex = startLine;
     saveSCPName(scpFileName);
     prepareScreenplay();
+    if (_lineCount == 0) leaveEventModeWithNothingToType();
 }
 
 void TextEngine::initiateScreenplayWithVector(const ScreenplayLines& lines) {
@@ -131,6 +133,7 @@ void TextEngine::initiateScreenplayWithVector(const ScreenplayLines& lines) {
     _textSpeed = kDefaultTextSpeed;
     _lineIndex = 0;
     prepareScreenplay();
+    if (_lineCount == 0) leaveEventModeWithNothingToType();
 }
 
 void TextEngine::saveSCPName(const std::string& scpFileName) {
@@ -168,6 +171,20 @@ void TextEngine::prepareScreenplay() {
     }
     _currentChar.clear();
     startRepeat();
+}
+
+void TextEngine::leaveEventModeWithNothingToType() {
+    // Event mode has no header and Next is its only control, which would type nothing again and
+    // again: the player would be left with no way on. The screenplay ends as screenplays end, in
+    // ChooseAction, whose header leads on (the notebook, the menu and its way back to the title).
+    // The HUD is shown, since a screenplay that never typed has not shown it.
+    auto* hud = dynamic_cast<InterfaceLayer*>(_delegate);
+    if (!hud || hud->getInterfaceMode() != Event) return;
+    eng::log("prepare scp: nothing to type in Event mode; the screenplay ends and the HUD goes to "
+             "ChooseAction");
+    resetTextEngine();
+    hud->changeMode(ChooseAction);
+    hud->setVisible(true);
 }
 
 void TextEngine::playNextLine() {

@@ -144,6 +144,9 @@ class TextEngine : public eng::Node, public SymbolProcessorDelegate {
     void initInterfaces();
     void saveSCPName(const std::string& scpFileName);
     void prepareScreenplay();
+    // A screenplay started with no lines while the HUD is in Event mode: the screenplay ends and
+    // the HUD goes to ChooseAction, shown.
+    void leaveEventModeWithNothingToType();
     void startRepeat();
     eng::RefPtr<eng::Action> getRepeatReadLine(float seconds);
     void addTypingAction(bool paused);

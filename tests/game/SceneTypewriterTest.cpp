@@ -9,6 +9,7 @@
 #include "game/stage/Character.h"
 #include "game/stage/GraphicLayer.h"
 #include "game/stage/MultiLayerScene.h"
+#include "game/state/GameManager.h"
 
 namespace {
 
@@ -48,6 +49,43 @@ TEST_F(SceneTypewriterTest, SpeakerMovesThePortraitsMouthWhileItsLineTypes) {
     for (int i = 0; i < 120 && TextEngine::getInstance()->isTyping(); ++i) frames(1);
     ASSERT_FALSE(TextEngine::getInstance()->isTyping());
     EXPECT_EQ(shownFrame(face), "Taeko_basic.png");
+}
+
+// A missing or empty screenplay in Event mode, whose only control is Next and which has no header,
+// would leave the player with a Next that types nothing: the screenplay ends and the HUD goes to
+// ChooseAction, shown, with its header. Other modes keep their header and stay as they are.
+TEST_F(SceneTypewriterTest, NothingToTypeInEventModeEndsInChooseAction) {
+    struct Case {
+        const char* what;
+        int mode;
+        const char* file;  // empty: an empty in-memory list
+        int modeAfter;
+        bool shownAfter;
+    };
+    const Case cases[] = {
+        {"missing file in Event", Event, "scp_Missing.plist", ChooseAction, true},
+        {"empty list in Event", Event, "", ChooseAction, true},
+        {"missing file in Conversation", Conversation, "scp_Missing.plist", Conversation, false},
+    };
+    GameManager::getInstance()->setSCPFileName("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::RefPtr<InterfaceLayer> hud = InterfaceLayer::createInterfaceLayer(c.mode);
+        eng::RefPtr<eng::Scene> scene = MultiLayerScene::createWithLayers(
+            GraphicLayer::createGraphicLayer(GraphicLayer::kBlackBackground).get(), hud.get());
+        eng::Director::shared().runWithScene(scene);
+        eng::Director::shared().tick(0);
+        TextEngine* typewriter = TextEngine::getInstance();
+        if (*c.file)
+            typewriter->initiateScreenplay(c.file);
+        else
+            typewriter->initiateScreenplayWithVector({});
+        frames(3);
+        EXPECT_EQ(hud->getInterfaceMode(), c.modeAfter);
+        EXPECT_EQ(hud->isVisible(), c.shownAfter);
+        EXPECT_FALSE(typewriter->isTyping());
+        EXPECT_GT(hud->getChildrenCount(), 0u);
+    }
 }
 
 }  // namespace
