@@ -692,6 +692,71 @@ TEST_F(RenderTest, LabelShadowFallsAtItsOffsetWhileGlowAndOutlineAreCentredOnThe
     EXPECT_NEAR(ring.y, ringLetters.y, 2);
 }
 
+// A glyph with a letter of its own once drew its glow right before its fill, over the glyph drawn
+// before it, and the glows of neighbours added up where they overlapped (bright blotches on the
+// letter of challenge). Each label below sets two glyphs close together, the second moved onto the
+// first; above it the first glyph alone is the reference.
+TEST_F(RenderTest, GlowOfANeighbourNeverCoversAGlyphAndOverlappingGlowsDoNotAddUp) {
+    FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA});
+    struct Case {
+        const char* what;
+        std::vector<int> ownLetters;  // glyphs that are letters of their own
+    };
+    const Case cases[] = {
+        {"the second glyph a letter of its own", {1}},
+        {"both glyphs letters of their own", {0, 1}},
+        {"the first glyph a letter of its own", {0}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        _scene->removeAllChildren();
+        _scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+        auto make = [&](const char* text, float y) {
+            auto l = Label::createWithTTF(text, "FONTS/GenShinGothic-P-Medium.ttf", 120);
+            l->setAnchorPoint({0, 0});
+            l->setPosition(200, y);
+            l->enableGlow(Color4B::GREEN);
+            _scene->addChild(l);
+            return l;
+        };
+        auto alone = make("口", 450);
+        auto pair = make("口口", 150);
+        ASSERT_TRUE(alone && pair);
+        for (int i : c.ownLetters) pair->getLetter(i)->setColor(Color3B::WHITE);
+        // The second glyph a third of a glyph to the left: its glow lies over the first glyph's right
+        // side, and the two glows overlap between them.
+        Sprite* second = pair->getLetter(1);
+        second->setPositionX(second->getPositionX() - 40);
+        run();
+        Image img = capture("glow_neighbours");
+        const float dy = 300;  // from the pair up to the reference
+        auto white = [](Rgba p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+        int refWhite = 0, covered = 0, brightest = 0;
+        for (int y = 100; y < 320; ++y)
+            for (int x = 150; x < 420; ++x) {
+                const Rgba ref = at(img, float(x), float(y) + dy);
+                if (!white(ref)) {
+                    if (ref.r < 40 && ref.b < 40) brightest = std::max(brightest, ref.g);  // glow alone
+                    continue;
+                }
+                ++refWhite;
+                covered += !white(at(img, float(x), float(y)));
+            }
+        EXPECT_GT(refWhite, 500) << c.what << ": the first glyph is there";
+        EXPECT_EQ(covered, 0) << c.what << ": pixels of the first glyph covered by its neighbour's glow";
+        // Glow alone (not under a letter's edge): never stronger where two glows overlap.
+        int brighter = 0;
+        for (int y = 100; y < 320; ++y)
+            for (int x = 150; x < 520; ++x) {
+                const Rgba p = at(img, float(x), float(y));
+                brighter += p.r < 40 && p.b < 40 && p.g > brightest + 6;
+            }
+        EXPECT_GT(brightest, 100) << c.what << ": the reference glows";
+        EXPECT_EQ(brighter, 0) << c.what << ": glow pixels stronger than one glow";
+        TearDown();
+    }
+}
+
 TEST_F(RenderTest, DrawingSurfaceHasTheBitsTheApplicationAskedFor) {
     // The test program's surface was made with the engine's default attributes, which are the
     // game's: 8 bits of each colour and alpha, 24 of depth, 8 of stencil.

@@ -96,13 +96,14 @@ struct SdlPlatform::Impl {
         Director::CaptureDone done;
     };
     std::vector<PendingCapture> captures;
-    GLuint captureFbo = 0, captureTexture = 0;
+    GLuint captureFbo = 0, captureTexture = 0, captureStencil = 0;
     int captureW = 0, captureH = 0;
 
     ~Impl() {
         if (context) {
             if (captureFbo) glDeleteFramebuffers(1, &captureFbo);
             if (captureTexture) glDeleteTextures(1, &captureTexture);
+            if (captureStencil) glDeleteRenderbuffers(1, &captureStencil);
         }
     }
 
@@ -152,6 +153,14 @@ struct SdlPlatform::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, captureFbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, captureTexture, 0);
+            // A stencil buffer as the screen has, which text effects draw with.
+            if (!captureStencil) glGenRenderbuffers(1, &captureStencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, captureStencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, captureStencil);
+            // A GL that takes no stencil beside a colour texture captures without it.
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
             captureW = w;
             captureH = h;
         }

@@ -32,15 +32,42 @@ constexpr int kGlyphBorder = 1;
 constexpr int kMaxPixelSize = 256;
 // The glow: a wide soft outline in the glow colour, at this share of its opacity.
 constexpr float kGlowAlpha = 0.6f;
+// An effect's glyphs drawn by bands of coverage, highest first: each band's program throws away
+// what a glyph covers less than the band's floor (see TextPainter::beginUnion).
+constexpr const char* kBandVertexShader = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvp;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = u_mvp * a_position;
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+constexpr const char* kBandFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    vec4 texel = texture2D(u_texture, v_texCoord);
+    if (texel.a < FLOOR) discard;
+    gl_FragColor = texel * v_color;
+}
+)";
+// The bands' floors: fully covered, most, a third. Below the last, coverage is faint and drawn
+// as it comes.
+constexpr const char* kBandFloors[] = {"0.99", "0.66", "0.33"};
+// Stencil values mark the pixels one effect has drawn; each effect takes the next value.
+constexpr int kMaxStencilMark = 255;
 // The stand-in font when nothing else is known (the frame statistics).
 constexpr const char* kOverlayFontName = "(overlay)";
 
 uint8_t mul(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((unsigned(a) * unsigned(b) + 127) / 255);
-}
-
-Color4B scaled(const Color4B& c, uint8_t opacity) {
-    return {c.r, c.g, c.b, mul(c.a, opacity)};
 }
 
 bool contains(const std::string& s, const char* word) {
@@ -115,6 +142,11 @@ struct TextPainter::Impl {
 
     std::vector<char32_t> overlayText;
     std::vector<uint8_t> cell;  // room for the glyph being uploaded
+
+    // The effects' three passes (TextPainter::beginUnion).
+    std::vector<RefPtr<GLProgram>> bandPrograms;
+    int stencilMark = -1;       // the present effect's mark; below 1 until the buffer was cleared
+    bool unionStencil = false;  // the target being drawn has a stencil buffer
 
     static GLuint makeAtlasTexture(int size, const uint8_t* pixels) {
         GLuint name = 0;
@@ -227,6 +259,14 @@ bool TextPainter::init(GlRenderer& renderer, std::string& error) {
     (void)error;  // nothing here can fail: a font that cannot be read is logged when asked for
     _impl->renderer = &renderer;
     _impl->resetAtlas();
+    _impl->bandPrograms.clear();
+    for (const char* floor : kBandFloors) {
+        std::string fragment = kBandFragmentShader;
+        fragment.replace(fragment.find("FLOOR"), 5, floor);
+        _impl->bandPrograms.push_back(GLProgram::createWithSources(kBandVertexShader, std::move(fragment),
+                                                                   std::string("text effect band ") + floor));
+    }
+    _impl->stencilMark = -1;
     // Text in a missing font is measured in the installed font that draws it, so that letters
     // stand where their glyphs are drawn.
     FontFace::setStandInResolver(
@@ -274,7 +314,7 @@ TextPainter::Font* TextPainter::openFont(const std::string& name, const std::str
         if (fb.first.empty()) {
             if (m.substituted.insert(name).second)
                 logProblem("font: \"%s\" not found and no installed font can stand in; its text is not drawn",
-                    name.c_str());
+                           name.c_str());
             return nullptr;
         }
         if (m.substituted.insert(name).second && name != kOverlayFontName)
@@ -366,14 +406,58 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
     return &f.glyphs[cp];
 }
 
-void TextPainter::drawGlyph(const Glyph& g, const Affine& world, Vec2 pen, const Color4B& color) {
+void TextPainter::drawGlyph(const Glyph& g, const Affine& world, Vec2 pen, const Color4B& color,
+                            GLProgram* program) {
     if (g.blank || color.a == 0) return;
     const float left = pen.x - g.originX, top = pen.y + g.originY;
     const float right = left + g.width, bottom = top - g.height;
     const Vec2 pos[4] = {world.apply({left, bottom}), world.apply({right, bottom}), world.apply({left, top}),
                          world.apply({right, top})};
     const Vec2 uv[4] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u0, g.v0}, {g.u1, g.v0}};
-    _impl->renderer->drawQuad(pos, uv, color, g.texture, nullptr, BlendFunc::alphaNonPremultiplied());
+    _impl->renderer->drawQuad(pos, uv, color, g.texture, program, BlendFunc::alphaNonPremultiplied());
+}
+
+void TextPainter::beginUnion(UnionStep step) {
+    Impl& m = *_impl;
+    if (m.renderer->isDryRun()) return;
+    // The quads so far go out under the state they were made for.
+    m.renderer->flush();
+    switch (step) {
+        case UnionStep::Bands: {
+            GLint bits = 0;
+            glGetIntegerv(GL_STENCIL_BITS, &bits);
+            m.unionStencil = bits >= 8;
+            if (!m.unionStencil) {
+                // No stencil buffer here (a render target): the bands draw nothing, the last pass
+                // draws the glyphs whole.
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                return;
+            }
+            ++m.stencilMark;
+            if (m.stencilMark < 1 || m.stencilMark > kMaxStencilMark) {
+                // Marks start again on a cleared buffer, so that no old mark is taken for a new one.
+                glDisable(GL_SCISSOR_TEST);
+                glStencilMask(0xFF);
+                glClearStencil(0);
+                glClear(GL_STENCIL_BUFFER_BIT);
+                glEnable(GL_SCISSOR_TEST);
+                m.stencilMark = 1;
+            }
+            // A pixel is drawn by the first glyph that reaches the band, then no more.
+            glEnable(GL_STENCIL_TEST);
+            glStencilMask(0xFF);
+            glStencilFunc(GL_NOTEQUAL, m.stencilMark, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            return;
+        }
+        case UnionStep::Faint:
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            if (m.unionStencil) glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            return;
+        case UnionStep::Done:
+            glDisable(GL_STENCIL_TEST);
+            return;
+    }
 }
 
 bool TextPainter::paint(Node& node, const Affine& world) {
@@ -395,50 +479,86 @@ bool TextPainter::paint(Node& node, const Affine& world) {
     const float size = label->getFontSize();
     Font* fill = font(name, path, size, 0);
     if (!fill) return true;
+    const Color4B& tc = label->getTextColor();
+    auto fillColorOf = [&](const Node& look) {
+        const Color3B shown = look.getDisplayedColor();
+        return Color4B(mul(tc.r, shown.r), mul(tc.g, shown.g), mul(tc.b, shown.b),
+                       mul(tc.a, look.getDisplayedOpacity()));
+    };
+
+    if (letter) {
+        // A letter of its own draws its fill only: its shadow, glow and outline went beneath all the
+        // label's letters when the label was drawn.
+        const size_t i = letter->getIndex();
+        if (i >= glyphs.size() || !glyphs[i].hasGlyph) return true;
+        const Color4B color = fillColorOf(*letter);
+        if (color.a == 0) return true;
+        if (const Glyph* g = glyph(*fill, glyphs[i].codePoint))
+            drawGlyph(*g, world, glyphs[i].pen - glyphs[i].cell.origin, color);
+        return true;
+    }
+    if (label->getDisplayedOpacity() == 0) return true;
+    Impl& m = *_impl;
+
     const int outlineSize =
         fx.outlineSize > 0 ? fx.outlineSize : std::max(1, label->getTTFConfig().outlineSize);
     Font* outline = fx.outline ? font(name, path, size, outlineSize) : nullptr;
     Font* glow = fx.glow ? font(name, path, size, std::max(2, static_cast<int>(size / 8))) : nullptr;
 
-    // Colour and opacity of what is drawn: the letter's own (it carries the label's through the
-    // cascade) or the label's.
-    const Node& look = letter ? static_cast<const Node&>(*letter) : *label;
-    const Color3B shown = look.getDisplayedColor();
-    const uint8_t opacity = look.getDisplayedOpacity();
-    const Color4B& tc = label->getTextColor();
-    const Color4B fillColor(mul(tc.r, shown.r), mul(tc.g, shown.g), mul(tc.b, shown.b), mul(tc.a, opacity));
-    if (fillColor.a == 0 && opacity == 0) return true;
-
-    // One glyph or all those without a letter of their own; pens in the drawing node's space.
-    size_t first = 0, end = glyphs.size();
-    Vec2 shift;
-    if (letter) {
-        first = letter->getIndex();
-        end = first + 1;
-        if (first >= glyphs.size()) return true;
-        shift = Vec2() - glyphs[first].cell.origin;
-    }
-    auto pass = [&](Font* f, Vec2 offset, const Color4B& color) {
-        if (!f || color.a == 0) return;
-        for (size_t i = first; i < end; ++i) {
+    // Every glyph of the label with where and how it shows: its own letter's transform, colour and
+    // opacity where it has one (a hidden letter shows nothing), the label's otherwise.
+    auto eachGlyph = [&](auto&& draw) {
+        for (size_t i = 0; i < glyphs.size(); ++i) {
             const LayoutGlyph& lg = glyphs[i];
             if (!lg.hasGlyph) continue;
-            if (!letter && label->getLetterNode(i)) continue;
-            if (const Glyph* g = glyph(*f, lg.codePoint))
-                drawGlyph(*g, world, lg.pen + shift + offset, color);
+            if (const LabelLetter* own = label->getLetterNode(i)) {
+                if (!own->isVisible()) continue;
+                draw(lg, world * own->getNodeToParentTransform(), lg.pen - lg.cell.origin,
+                     static_cast<const Node&>(*own));
+            } else {
+                draw(lg, world, lg.pen, static_cast<const Node&>(*label));
+            }
         }
     };
-    if (fx.shadow) {
-        Vec2 off(fx.shadowOffset.width, fx.shadowOffset.height);
-        pass(outline ? outline : fill, off, scaled(fx.shadowColor, opacity));
+    // The effects lie beneath all the glyphs, each drawn once for the whole label: a glyph's glow
+    // never covers its neighbour, and where the glows (shadows, outlines) of neighbours overlap
+    // they show at the strength of one.
+    auto effect = [&](Font* f, Vec2 offset, const Color4B& color, float share) {
+        if (!f || color.a == 0) return;
+        const auto alphaOf = [&](const Node& look) {
+            return static_cast<uint8_t>(std::lround(mul(color.a, look.getDisplayedOpacity()) * share));
+        };
+        auto pass = [&](GLProgram* program) {
+            eachGlyph([&](const LayoutGlyph& lg, const Affine& at, Vec2 pen, const Node& look) {
+                const Color4B c(color.r, color.g, color.b, alphaOf(look));
+                if (const Glyph* g = glyph(*f, lg.codePoint)) drawGlyph(*g, at, pen + offset, c, program);
+            });
+        };
+        const bool opaque = share >= 1.f && color.a == 255;
+        if (opaque || m.bandPrograms.empty()) {
+            // At full strength overlaps cannot add up: one pass.
+            pass(nullptr);
+            return;
+        }
+        beginUnion(UnionStep::Bands);
+        for (const RefPtr<GLProgram>& band : m.bandPrograms) pass(band.get());
+        beginUnion(UnionStep::Faint);
+        pass(nullptr);
+        beginUnion(UnionStep::Done);
+    };
+    if (fx.shadow)
+        effect(outline ? outline : fill, Vec2(fx.shadowOffset.width, fx.shadowOffset.height), fx.shadowColor,
+               1.f);
+    if (glow) effect(glow, Vec2(), fx.glowColor, kGlowAlpha);
+    if (outline) effect(outline, Vec2(), fx.outlineColor, 1.f);
+
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const LayoutGlyph& lg = glyphs[i];
+        if (!lg.hasGlyph || label->getLetterNode(i)) continue;
+        const Color4B color = fillColorOf(*label);
+        if (color.a == 0) break;
+        if (const Glyph* g = glyph(*fill, lg.codePoint)) drawGlyph(*g, world, lg.pen, color);
     }
-    if (glow) {
-        Color4B gc = scaled(fx.glowColor, opacity);
-        gc.a = static_cast<uint8_t>(gc.a * kGlowAlpha);
-        pass(glow, Vec2(), gc);
-    }
-    if (outline) pass(outline, Vec2(), scaled(fx.outlineColor, opacity));
-    pass(fill, Vec2(), fillColor);
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 namespace eng {
 
+class GLProgram;
 class GlRenderer;
 class Node;
 
@@ -23,6 +24,10 @@ class Node;
 // Fonts are looked up by the file the game names. When that file is not in the data, an installed
 // font found through fontconfig (a Japanese sans or serif face, after the name) stands in, and the
 // substitution is logged once for that name.
+//
+// A label's shadow, glow and outline lie beneath all of its glyphs, its letters' included, each
+// drawn once for the whole label; where the effects of neighbouring glyphs overlap they show at the
+// strength of one, not more (see beginUnion).
 class TextPainter {
   public:
     TextPainter();
@@ -53,8 +58,10 @@ class TextPainter {
     Font* font(const std::string& name, const std::string& resolvedPath, float pixelSize, int outline);
     // The glyph of a code point; null when the font cannot draw it.
     const Glyph* glyph(Font& font, char32_t cp);
-    // One glyph with its pen at `pen` (node space) under `world`.
-    void drawGlyph(const Glyph& g, const Affine& world, Vec2 pen, const Color4B& color);
+    // One glyph with its pen at `pen` (node space) under `world`; with the default program when
+    // `program` is null.
+    void drawGlyph(const Glyph& g, const Affine& world, Vec2 pen, const Color4B& color,
+                   GLProgram* program = nullptr);
 
     // The glyph atlas's side in pixels now (it starts small and doubles as it fills), for tests.
     int getAtlasSize() const;
@@ -65,6 +72,15 @@ class TextPainter {
     struct Impl;
 
   private:
+    // An effect that is not at full strength is drawn so that overlaps do not add up: its glyphs
+    // go out in bands of coverage, highest first, each pixel drawn by the first glyph that reaches
+    // the band and then marked in the stencil buffer (nearly the strongest coverage there, once);
+    // then the faint rest where nothing was drawn. Without a stencil buffer (a render target) the
+    // bands draw nothing and the last pass draws the glyphs whole, as one plain pass would. The
+    // walk without drawing sends the same quads and leaves GL alone.
+    enum class UnionStep { Bands, Faint, Done };
+    void beginUnion(UnionStep step);
+
     // The first answer to a request of font(): opens the file or its stand-in.
     Font* openFont(const std::string& name, const std::string& resolvedPath, float pixelSize, int outline);
 
