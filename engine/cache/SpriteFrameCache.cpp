@@ -213,6 +213,7 @@ void SpriteFrameCache::removeAll() {
     decltype(_frames) old;
     old.swap(_frames);
     _sheets.clear();
+    Director::shared().returnFreedMemory();
 }
 
 }  // namespace eng

@@ -120,6 +120,7 @@ void TextureCache::removeAll() {
     // Swapped out first: a texture's destruction may reach back into the cache (release hooks).
     Map old;
     old.swap(_byKey);
+    Director::shared().returnFreedMemory();
 }
 
 size_t TextureCache::getTextureCount() const {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -10,6 +13,16 @@
 #include "engine/text/FontFace.h"
 
 namespace eng {
+namespace {
+
+void giveFreedMemoryToTheSystem() {
+#if defined(__GLIBC__)
+    // Returns the free pages of every arena, those between blocks still in use included.
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 Director& Director::shared() {
     static Director* d = new Director();  // lives until the process ends
@@ -85,6 +98,11 @@ void Director::tick(double dt) {
         if (_fadeElapsed + 1e-6 >= _fadeDuration) finishTransition();
     }
     if (_hasPending) applyPendingScene();
+    if (_freedMemoryToReturn && !_outgoing && !_hasPending) {
+        _freedMemoryToReturn = false;
+        ++_freedMemoryReturns;
+        giveFreedMemoryToTheSystem();
+    }
 
     _totalTime += dt;
     ++_frames;
@@ -172,6 +190,7 @@ void Director::addPurgeHandler(int order, std::function<void()> fn) {
 
 void Director::purgeCachedData() {
     for (auto& [order, fn] : _purgeHandlers) fn();
+    returnFreedMemory();
 }
 
 void Director::captureScreen(const std::string& path, CaptureDone done) {
@@ -224,6 +243,8 @@ void Director::reset() {
     _events.cancelAllTouches();
     _ended = false;
     _failure.clear();
+    _freedMemoryToReturn = false;
+    _freedMemoryReturns = 0;
     _animating = true;
     _skipNextDelta = false;
     _totalTime = 0;

@@ -104,6 +104,15 @@ class Director {
     void purgeCachedData();
     // Caches register how they purge; lower order runs first (frames before textures).
     void addPurgeHandler(int order, std::function<void()> fn);
+    // Gives the memory that a purge or a cache emptying freed back to the system: the allocator
+    // otherwise keeps freed memory for reuse, and a playthrough's pictures would hold the process
+    // at its peak for good. The purge and the caches' emptyings ask for it; it happens at the end
+    // of the tick, or, while a scene change is pending or cross-fading, at the end of the tick
+    // that has let the outgoing scene go (its pictures are freed only then). Several requests
+    // before that are one.
+    void returnFreedMemory() { _freedMemoryToReturn = true; }
+    // How often freed memory was given back (tests).
+    uint64_t getFreedMemoryReturns() const { return _freedMemoryReturns; }
     void end() { _ended = true; }
     // Ends the run as a failure: the host then exits with a non-zero status and says `reason`.
     void endWithFailure(std::string reason) {
@@ -169,6 +178,8 @@ class Director {
 
     CaptureHandler _captureHandler;
     std::vector<std::pair<int, std::function<void()>>> _purgeHandlers;
+    bool _freedMemoryToReturn = false;
+    uint64_t _freedMemoryReturns = 0;
 
     Scheduler _scheduler;
     ActionManager _actions;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,7 +13,10 @@
 #include "engine/cache/TextureCache.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+#include <unistd.h>
 
 using namespace eng;
 
@@ -176,6 +182,81 @@ TEST_F(CacheTest, PurgeDropsFramesAndTexturesWhileALiveSpriteKeepsItsTexture) {
     // Loading after a purge reads the file again.
     EXPECT_NE(textures.addImage("sheet.png"), nullptr);
 }
+
+// Memory freed by a purge or a cache emptying goes back to the system once the pictures are really
+// free: at the end of the tick, or after the tick that lets an outgoing scene go.
+TEST_F(CacheTest, PurgeAndEmptyingsGiveFreedMemoryBackOnceTheOutgoingSceneHasGone) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int ticksBeforeReturn;  // ticks after the one it was asked in
+    };
+    auto replaceWith = [](float fade) { Director::shared().replaceScene(Scene::create(), fade); };
+    const Case cases[] = {
+        {"purge", [] { Director::shared().purgeCachedData(); }, 0},
+        {"texture cache emptied", [] { TextureCache::shared().removeAll(); }, 0},
+        {"frame cache emptied", [] { SpriteFrameCache::shared().removeAll(); }, 0},
+        {"both emptied and a purge: one return",
+         [] {
+             TextureCache::shared().removeAll();
+             SpriteFrameCache::shared().removeAll();
+             Director::shared().purgeCachedData();
+         },
+         0},
+        {"purge, then a change without a fade", [&] { Director::shared().purgeCachedData(), replaceWith(0); }, 0},
+        // A 1 s fade at 30 frames a second ends in the 30th tick after the one that starts it.
+        {"purge, then a change with a 1 s fade", [&] { Director::shared().purgeCachedData(), replaceWith(1.0f); }, 30},
+        {"emptied during a fade", [&] { replaceWith(1.0f), TextureCache::shared().removeAll(); }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Director& d = Director::shared();
+        d.reset();
+        d.setAnimationInterval(1.0 / 30);
+        d.runWithScene(Scene::create());
+        d.tick(1.0 / 30);
+        ASSERT_EQ(d.getFreedMemoryReturns(), 0u);
+        c.act();
+        d.tick(1.0 / 30);
+        for (int i = 0; i < c.ticksBeforeReturn; ++i) {
+            EXPECT_EQ(d.getFreedMemoryReturns(), 0u) << "tick " << i;
+            d.tick(1.0 / 30);
+        }
+        EXPECT_EQ(d.getFreedMemoryReturns(), 1u);
+        for (int i = 0; i < 40; ++i) d.tick(1.0 / 30);
+        EXPECT_EQ(d.getFreedMemoryReturns(), 1u) << "given back once for each request";
+    }
+}
+
+#if defined(__GLIBC__)
+size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Pictures freed between blocks still in use (the next scene's) stayed with the allocator: the
+// process kept its peak after every scene change.
+TEST_F(CacheTest, MemoryFreedBetweenLiveBlocksReachesTheSystemAfterAPurge) {
+    constexpr size_t kBlocks = 4096, kBlockBytes = 16 * 1024;  // 64 MB, each below the mmap threshold
+    std::vector<char*> freed, kept;
+    for (size_t i = 0; i < kBlocks; ++i) {
+        char* block = static_cast<char*>(std::malloc(kBlockBytes));
+        std::memset(block, 1, kBlockBytes);
+        freed.push_back(block);
+        kept.push_back(static_cast<char*>(std::malloc(64)));  // keeps the freed blocks apart
+    }
+    for (char* block : freed) std::free(block);
+    const size_t before = residentBytes();
+    Director::shared().purgeCachedData();
+    Director::shared().tick(1.0 / 30);
+    const size_t after = residentBytes();
+    for (char* k : kept) std::free(k);
+    EXPECT_GT(before, after + kBlocks * kBlockBytes / 2)
+        << "resident " << before / 1024 << " KB before, " << after / 1024 << " KB after";
+}
+#endif
 
 TEST_F(CacheTest, AsyncLoadsCompleteOnceEachOnLaterTicksInRequestOrder) {
     auto& textures = TextureCache::shared();
