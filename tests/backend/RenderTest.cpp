@@ -701,11 +701,13 @@ TEST_F(RenderTest, GlowOfANeighbourNeverCoversAGlyphAndOverlappingGlowsDoNotAddU
     struct Case {
         const char* what;
         std::vector<int> ownLetters;  // glyphs that are letters of their own
+        bool fadingIn = false;        // drawn as the incoming scene of a cross-fade, nearly done
     };
     const Case cases[] = {
         {"the second glyph a letter of its own", {1}},
         {"both glyphs letters of their own", {0, 1}},
         {"the first glyph a letter of its own", {0}},
+        {"fading in", {1}, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -727,7 +729,15 @@ TEST_F(RenderTest, GlowOfANeighbourNeverCoversAGlyphAndOverlappingGlowsDoNotAddU
         // side, and the two glows overlap between them.
         Sprite* second = pair->getLetter(1);
         second->setPositionX(second->getPositionX() - 40);
-        run();
+        if (c.fadingIn) {
+            Director::shared().runWithScene(Scene::create());
+            Director::shared().replaceScene(_scene, 1.0f);
+            Director::shared().tick(0);
+            Director::shared().tick(0.999);
+            ASSERT_TRUE(Director::shared().isInTransition());
+        } else {
+            run();
+        }
         Image img = capture("glow_neighbours");
         const float dy = 300;  // from the pair up to the reference
         auto white = [](Rgba p) { return p.r > 220 && p.g > 220 && p.b > 220; };

@@ -200,7 +200,7 @@ struct GlRenderer::Impl {
     Stats stats;
 
     // Cross-fade buffer: the incoming scene is drawn here, then laid over the outgoing one.
-    GLuint fadeFbo = 0, fadeTexture = 0;
+    GLuint fadeFbo = 0, fadeTexture = 0, fadeStencil = 0;
     int fadeW = 0, fadeH = 0;
 
     NodePainters painters;
@@ -379,6 +379,7 @@ GlRenderer::~GlRenderer() {
     if (_impl->white) glDeleteTextures(1, &_impl->white);
     if (_impl->fadeFbo) glDeleteFramebuffers(1, &_impl->fadeFbo);
     if (_impl->fadeTexture) glDeleteTextures(1, &_impl->fadeTexture);
+    if (_impl->fadeStencil) glDeleteRenderbuffers(1, &_impl->fadeStencil);
 }
 
 bool GlRenderer::init(std::string& error) {
@@ -660,7 +661,10 @@ void GlRenderer::drawFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& 
             glDisable(GL_SCISSOR_TEST);
         }
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // The stencil too: text effects mark what they drew there (TextPainter).
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
     }
 
@@ -687,13 +691,20 @@ void GlRenderer::drawFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& 
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glBindFramebuffer(GL_FRAMEBUFFER, m.fadeFbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.fadeTexture, 0);
+            // The stencil buffer that text effects draw with, where the GL takes one beside a texture.
+            if (!m.fadeStencil) glGenRenderbuffers(1, &m.fadeStencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, m.fadeStencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m.fadeStencil);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
             m.fadeW = w;
             m.fadeH = h;
         }
         pushTarget(m.fadeFbo, w, h, Rect(0, 0, float(w), float(h)), d.getWinSize());
         if (!m.dry) {
             glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         }
         running->visit(*this, identity);
         m.painters.endFrame();
