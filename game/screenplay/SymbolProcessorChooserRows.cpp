@@ -58,7 +58,10 @@ bool isPlainFileName(const std::string& name) {
 // manifest, the updater's staging folder, the save folders and the folder the package unpacks
 // into.
 constexpr const char* kGameOwnedNames[] = {
-    eng::ResourceUpdater::STORED_MANIFEST_NAME, eng::ResourceUpdater::STAGING_FOLDER, "Auto", "Config",
+    eng::ResourceUpdater::STORED_MANIFEST_NAME,
+    eng::ResourceUpdater::STAGING_FOLDER,
+    "Auto",
+    "Config",
     "Resouce2",
 };
 
@@ -66,7 +69,8 @@ bool sameNameIgnoringCase(const std::string& a, const char* b) {
     const std::string other(b);
     if (a.size() != other.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(other[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(other[i])))
             return false;
     return true;
 }
@@ -306,9 +310,10 @@ void SymbolProcessor::captureScreen(std::string order) {
         return;
     }
     if (isGameOwnedName(order)) {
-        eng::log("CaptureScreen: expected a screenshot name, found \"%s\", which the game keeps for itself; "
-                 "no screenshot taken",
-                 order.c_str());
+        eng::log(
+            "CaptureScreen: expected a screenshot name, found \"%s\", which the game keeps for itself; "
+            "no screenshot taken",
+            order.c_str());
         callToDelegate(ContinueTyping);
         return;
     }

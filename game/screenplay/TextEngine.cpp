@@ -180,8 +180,9 @@ void TextEngine::leaveEventModeWithNothingToType() {
     // The HUD is shown, since a screenplay that never typed has not shown it.
     auto* hud = dynamic_cast<InterfaceLayer*>(_delegate);
     if (!hud || hud->getInterfaceMode() != Event) return;
-    eng::log("prepare scp: nothing to type in Event mode; the screenplay ends and the HUD goes to "
-             "ChooseAction");
+    eng::log(
+        "prepare scp: nothing to type in Event mode; the screenplay ends and the HUD goes to "
+        "ChooseAction");
     resetTextEngine();
     hud->changeMode(ChooseAction);
     hud->setVisible(true);

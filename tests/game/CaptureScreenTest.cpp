@@ -29,11 +29,12 @@ class CaptureScreenTest : public StateTest {
         std::filesystem::create_directory(_writable + "Resouce2");
         eng::setLogHook([this](std::string_view line) { logLines.emplace_back(line); });
         SymbolProcessor::getInstance()->setDelegate(&recorder);
-        eng::Director::shared().setCaptureHandler([this](const std::string& path, eng::Director::CaptureDone done) {
-            captured.push_back(path);
-            std::ofstream(path, std::ios::binary) << "PNG";
-            done(true, path);
-        });
+        eng::Director::shared().setCaptureHandler(
+            [this](const std::string& path, eng::Director::CaptureDone done) {
+                captured.push_back(path);
+                std::ofstream(path, std::ios::binary) << "PNG";
+                done(true, path);
+            });
     }
     void TearDown() override {
         eng::Director::shared().setCaptureHandler(nullptr);
