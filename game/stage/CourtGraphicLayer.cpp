@@ -198,10 +198,6 @@ int CourtGraphicLayer::panelView(const eng::Sprite* panel) const {
     return -1;
 }
 
-bool CourtGraphicLayer::isPanelAnimationRunning(const eng::Sprite* panel) const {
-    return panelView(panel) >= 0 && panel->getActionByTag(kPanelAnimationTag);
-}
-
 void CourtGraphicLayer::endPanelAnimation(eng::Sprite* panel) {
     const int view = panelView(panel);
     if (view < 0) return;

@@ -86,7 +86,6 @@ public:
     // Ends the panel animation running on that panel, if any: its own picture and scale 1 come
     // back at once.
     void endPanelAnimation(eng::Sprite* panel);
-    bool isPanelAnimationRunning(const eng::Sprite* panel) const;
 
     // --- the view ---
     // Slides the layer to that view in 0.5 s (sine in-out).
