@@ -4,7 +4,10 @@
 // RenderFrameCommands is the CPU time of building one frame's draw commands (scene walk,
 // transforms, quads, batches, the GL calls that hand them over); the GL work of the previous
 // frame is finished outside the timing. RenderFrameComplete adds the GL work itself (Mesa's
-// software rasteriser on machines without a GPU), in wall time.
+// software rasteriser on machines without a GPU), in wall time. PresentFramePulse is a frame for
+// the screen in which one small picture fades (the Next arrow's pulse): the walk that finds the
+// changed region, the matching against the last frame and the drawing of that region, GL work
+// included, in wall time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -142,5 +145,27 @@ void RenderFrameComplete(benchmark::State& state) {
     }
 }
 BENCHMARK(RenderFrameComplete)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PresentFramePulse(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.platform) {
+        state.SkipWithError(("no offscreen GL: " + f.error).c_str());
+        return;
+    }
+    Sprite* arrow = f.sprites.back();
+    arrow->setScale(0.3f);
+    GlRenderer& r = f.platform->getRenderer();
+    f.platform->drawFrame();
+    int frame = 0;
+    double drawn = 0;
+    for (auto _ : state) {
+        arrow->setOpacity(static_cast<uint8_t>(60 + (++frame * 12) % 195));
+        f.platform->drawFrame();
+        for (const GlRenderer::PixelRect& rect : r.getDrawnRegion())
+            drawn += double(rect.width) * double(rect.height) / (1280.0 * 720.0);
+    }
+    state.counters["drawn_percent"] = 100.0 * drawn / double(frame ? frame : 1);
+}
+BENCHMARK(PresentFramePulse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

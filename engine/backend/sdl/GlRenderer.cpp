@@ -633,6 +633,8 @@ Size GlRenderer::currentArea() const {
 void GlRenderer::renderFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps) {
     drawFrame(fbo, fbWidth, fbHeight, viewport, statsFps, _impl->shown, nullptr);
     _lastStats = _impl->stats;
+    // Drawn over what presentFrame left there: its next frame cannot build on it.
+    if (fbo == _impl->lastSurface.fbo) _impl->changed = true;
 }
 
 void GlRenderer::drawFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& viewport, double statsFps,
