@@ -307,3 +307,37 @@ TEST_F(SkipRedrawTest, ScreenShowsTheSameFramesWhenOnlyTheChangedRegionIsDrawn) 
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing a whole frame onto the screen outside presentFrame (renderFrame) leaves the screen showing
+// something presentFrame did not draw: its next frame is drawn whole, even when the scene is back
+// as it was in the last frame presentFrame drew.
+TEST_F(SkipRedrawTest, FrameDrawnOverTheScreenByRenderFrameIsReplacedWhole) {
+    GlRenderer& renderer = platform->getRenderer();
+    Director::shared().setDisplayStats(false);
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+    auto box = Sprite::createWithTexture(placeholderPicture(100, 100, {250, 0, 0}));
+    box->setPosition(200, 200);
+    scene->addChild(box);
+    Director::shared().runWithScene(scene);
+    Director::shared().tick(1.0 / 30);
+    platform->drawFrame();
+
+    box->setPosition(900, 500);
+    renderer.renderFrame(0, 1280, 720, Rect(0, 0, 1280, 720));
+    box->setPosition(200, 200);
+    Director::shared().tick(1.0 / 30);
+    platform->drawFrame();
+
+    uint8_t px[4] = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(900, 500, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 0) << "the box drawn by renderFrame is still on the screen";
+    glReadPixels(200, 200, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 250);
+}
+
+}  // namespace
