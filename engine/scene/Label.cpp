@@ -1,9 +1,17 @@
 #include "engine/scene/Label.h"
 
+#include <algorithm>
+
 #include "engine/text/FontFace.h"
 #include "engine/text/Unicode.h"
 
 namespace eng {
+namespace {
+
+// Pixels a text may be taller than its box and still fit (float sums of line heights).
+constexpr float kFitSlack = 0.5f;
+
+}  // namespace
 
 Label* LabelLetter::getLabel() const { return dynamic_cast<Label*>(getParent()); }
 
@@ -47,6 +55,13 @@ void Label::setString(std::string_view text) {
     if (text == _text) return;
     _text.assign(text);
     unicode::decodeUtf8(_text, _codePoints);
+    relayout();
+}
+
+void Label::setTypingTarget(std::string_view text) {
+    if (text == _target) return;
+    _target.assign(text);
+    unicode::decodeUtf8(_target, _targetCodePoints);
     relayout();
 }
 
@@ -127,8 +142,24 @@ void Label::setLineHeight(float height) {
     relayout();
 }
 
+int Label::getLinesInBox() const {
+    if (_params.box.height <= 0 || _layout.lineHeight() <= 0) return 0;
+    // A line that is short of the box by a fraction of a pixel still fits.
+    return int((_params.box.height + kFitSlack) / _layout.lineHeight());
+}
+
+bool Label::overflowsBox() const {
+    return _params.box.height > 0 && _layout.textSize().height > _params.box.height + kFitSlack;
+}
+
 void Label::relayout() {
-    _layout.layout(_codePoints, FontMetrics::withFace(_face, _config.fontSize), _params);
+    const FontMetrics font = FontMetrics::withFace(_face, _config.fontSize);
+    const bool typing = _codePoints.size() < _targetCodePoints.size() &&
+                        std::equal(_codePoints.begin(), _codePoints.end(), _targetCodePoints.begin());
+    if (typing)
+        _layout.layout(_targetCodePoints, font, _params, _codePoints.size());
+    else
+        _layout.layout(_codePoints, font, _params);
     ++_layoutVersion;
     Node::setContentSize(_layout.contentSize());
 

@@ -88,6 +88,11 @@ public:
     int getStringLength() const { return int(_codePoints.size()); }
     int getStringNumLines() const { return int(_layout.lines().size()); }
     const std::vector<char32_t>& getCodePoints() const { return _codePoints; }
+    // The whole text that the string is being typed toward, one character at a time: while the
+    // string is the start of it, lines break, and the label measures, as for the whole text, so
+    // that no character shown moves to another line when more appear. Empty for none.
+    void setTypingTarget(std::string_view text);
+    const std::string& getTypingTarget() const { return _target; }
 
     // --- font ---
     void setTTFConfig(const TTFConfig& config);
@@ -131,6 +136,12 @@ public:
     // Baseline to baseline; the font's own until set.
     void setLineHeight(float height);
     float getLineHeight() const { return _layout.lineHeight(); }
+    // Whole lines the box has room for (0 without a box height), and whether the text laid out
+    // (the typing target, while one is typed) needs more lines than that.
+    int getLinesInBox() const;
+    bool overflowsBox() const;
+    // Lines of the text laid out (the typing target, while one is typed).
+    int getLaidOutNumLines() const { return int(_layout.wholeLineCount()); }
 
     // --- letters ---
     // The letter node of the code point at `index` (made on first request and added as a child);
@@ -150,6 +161,8 @@ private:
 
     std::string _text;
     std::vector<char32_t> _codePoints;
+    std::string _target;
+    std::vector<char32_t> _targetCodePoints;
     TTFConfig _config;
     std::string _fontPath;
     FontFace* _face = nullptr;

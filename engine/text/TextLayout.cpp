@@ -10,6 +10,9 @@ namespace {
 
 // Width a line may exceed its box by before it wraps (float sums of advances).
 constexpr float kWrapSlack = 0.01f;
+// Marks that may not begin a line hang past its end by up to this many font sizes: one full-width
+// mark, as typesetters hang a stop into the margin.
+constexpr float kHangingEms = 1.0f;
 
 }  // namespace
 
@@ -45,7 +48,7 @@ float FontMetrics::advance(char32_t cp) const {
 }
 
 void TextLayout::layout(const std::vector<char32_t>& text, const FontMetrics& font,
-                        const TextLayoutParams& params) {
+                        const TextLayoutParams& params, size_t shown) {
     using namespace unicode;
     const size_t n = text.size();
     _glyphs.resize(n);
@@ -60,6 +63,8 @@ void TextLayout::layout(const std::vector<char32_t>& text, const FontMetrics& fo
     }
 
     const float wrap = params.box.width > 0 ? params.box.width : params.maxLineWidth;
+    // How far past the wrap width the marks that may not begin a line can hang.
+    const float hang = font.fontSize() * kHangingEms;
     size_t lineStart = 0;
     auto closeLine = [&](size_t end) {
         LayoutLine l;
@@ -70,15 +75,16 @@ void TextLayout::layout(const std::vector<char32_t>& text, const FontMetrics& fo
         for (size_t k = lineStart; k < last; ++k) l.width += _glyphs[k].advance;
         _lines.push_back(l);
     };
+    // Whether a wrapped line may start at j.
+    auto mayStartAt = [&](size_t j) { return !mayNotStartLine(text[j]) && !isZeroWidth(text[j]); };
     // Where the line that overflows at glyph i is cut: the new line starts at the returned index.
     auto breakBefore = [&](size_t i) {
-        if (params.breakAnywhere) return i;
         for (size_t j = i; j > lineStart; --j) {
-            const char32_t prev = text[j - 1], cur = text[j];
-            if (isZeroWidth(cur) || isBreakingSpace(cur)) continue;
-            if (isBreakingSpace(prev) || isWide(prev) || isWide(cur)) return j;
+            if (!mayStartAt(j) || isBreakingSpace(text[j])) continue;
+            const char32_t prev = text[j - 1];
+            if (params.breakAnywhere || isBreakingSpace(prev) || isWide(prev) || isWide(text[j])) return j;
         }
-        return i;  // one word longer than the line: cut it here
+        return i;  // one word (or one run of marks) longer than the line: cut it here
     };
 
     float x = 0;
@@ -95,6 +101,19 @@ void TextLayout::layout(const std::vector<char32_t>& text, const FontMetrics& fo
         }
         if (wrap > 0 && i > lineStart && g.advance > 0 && !isBreakingSpace(text[i]) &&
             x + g.advance > wrap + kWrapSlack) {
+            // Marks that may not begin a line hang past its end when they fit there.
+            size_t runEnd = i;
+            float run = 0;
+            while (runEnd < n && !mayStartAt(runEnd) && !isLineBreak(text[runEnd]))
+                run += _glyphs[runEnd++].advance;
+            if (runEnd > i && x + run <= wrap + hang + kWrapSlack) {
+                for (; i < runEnd; ++i) {
+                    _glyphs[i].pen.x = x;
+                    _glyphs[i].line = uint32_t(_lines.size());
+                    x += _glyphs[i].advance;
+                }
+                continue;
+            }
             const size_t b = breakBefore(i);
             closeLine(b);
             lineStart = b;
@@ -109,6 +128,7 @@ void TextLayout::layout(const std::vector<char32_t>& text, const FontMetrics& fo
     }
     // A text that ends with a line break has an empty last line.
     if (n > 0) closeLine(n);
+    _wholeLineCount = _lines.size();
 
     float textWidth = 0;
     for (const LayoutLine& l : _lines) textWidth = std::max(textWidth, l.width);
@@ -134,6 +154,12 @@ void TextLayout::layout(const std::vector<char32_t>& text, const FontMetrics& fo
             g.cell = Rect(g.pen.x, l.top - _lineHeight, g.advance, _lineHeight);
         }
     }
+
+    // Only the shown part is kept; the sizes and places stay those of the whole text.
+    if (shown >= n) return;
+    _glyphs.resize(shown);
+    while (!_lines.empty() && _lines.back().first >= shown) _lines.pop_back();
+    if (!_lines.empty()) _lines.back().end = uint32_t(shown);
 }
 
 }  // namespace eng

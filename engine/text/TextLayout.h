@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ struct TextLayoutParams {
     TextVAlignment vAlign = TextVAlignment::TOP;
     // Lines may break between any two characters (text without spaces). Otherwise they break
     // after spaces and before or after wide characters, and a word longer than the line is cut.
+    // Either way a wrapped line never starts with a closing mark, a small kana or an ellipsis
+    // (unicode::mayNotStartLine): such a mark hangs past the wrap width, up to one font size, or,
+    // where it does not fit there, the character before it goes down to the next line with it.
     bool breakAnywhere = false;
 };
 
@@ -77,7 +81,11 @@ struct LayoutLine {
 // no allocation once the text has been as long before.
 class TextLayout {
 public:
-    void layout(const std::vector<char32_t>& text, const FontMetrics& font, const TextLayoutParams& params);
+    // `shown` code points of the text are kept (all by default); the lines are broken, and the
+    // sizes measured, for the whole text, so that text revealed one character at a time keeps
+    // every character where it will stand when all of it is shown.
+    void layout(const std::vector<char32_t>& text, const FontMetrics& font, const TextLayoutParams& params,
+                size_t shown = SIZE_MAX);
 
     const std::vector<LayoutGlyph>& glyphs() const { return _glyphs; }
     const std::vector<LayoutLine>& lines() const { return _lines; }
@@ -85,6 +93,8 @@ public:
     const Size& contentSize() const { return _contentSize; }
     // Extent of the text itself: widest line by the number of lines times the line height.
     const Size& textSize() const { return _textSize; }
+    // Lines of the whole text laid out (lines() holds those of the shown part only).
+    size_t wholeLineCount() const { return _wholeLineCount; }
     float lineHeight() const { return _lineHeight; }
 
 private:
@@ -92,6 +102,7 @@ private:
     std::vector<LayoutLine> _lines;
     Size _contentSize, _textSize;
     float _lineHeight = 0;
+    size_t _wholeLineCount = 0;
 };
 
 }  // namespace eng

@@ -57,6 +57,72 @@ constexpr Range kZeroWidth[] = {
     {0xE0100, 0xE01EF}, // variation selectors supplement
 };
 
+// Marks that do not begin a line of Japanese text, in order.
+constexpr Range kNoLineStart[] = {
+    {0x0021, 0x0021},   // !
+    {0x0029, 0x0029},   // )
+    {0x002C, 0x002C},   // ,
+    {0x002E, 0x002E},   // .
+    {0x003A, 0x003B},   // : ;
+    {0x003F, 0x003F},   // ?
+    {0x005D, 0x005D},   // ]
+    {0x007D, 0x007D},   // }
+    {0x2019, 0x2019},   // closing single quote
+    {0x201D, 0x201D},   // closing double quote
+    {0x2025, 0x2026},   // two- and three-dot leaders
+    {0x203C, 0x203C},   // double exclamation mark
+    {0x2047, 0x2049},   // double question marks
+    {0x3001, 0x3002},   // ideographic comma and full stop
+    {0x3005, 0x3005},   // ideographic iteration mark
+    {0x3009, 0x3009},   // closing angle bracket
+    {0x300B, 0x300B},   // closing double angle bracket
+    {0x300D, 0x300D},   // closing corner bracket
+    {0x300F, 0x300F},   // closing white corner bracket
+    {0x3011, 0x3011},   // closing black lenticular bracket
+    {0x3015, 0x3015},   // closing tortoise shell bracket
+    {0x3017, 0x3017},   // closing white lenticular bracket
+    {0x3019, 0x3019},   // closing white tortoise shell bracket
+    {0x301B, 0x301B},   // closing white square bracket
+    {0x301E, 0x301F},   // closing double prime quotes
+    {0x3041, 0x3041},   // small hiragana a
+    {0x3043, 0x3043},   // small i
+    {0x3045, 0x3045},   // small u
+    {0x3047, 0x3047},   // small e
+    {0x3049, 0x3049},   // small o
+    {0x3063, 0x3063},   // small tsu
+    {0x3083, 0x3083},   // small ya
+    {0x3085, 0x3085},   // small yu
+    {0x3087, 0x3087},   // small yo
+    {0x308E, 0x308E},   // small wa
+    {0x3095, 0x3096},   // small ka, ke
+    {0x309B, 0x309E},   // sound marks, hiragana iteration marks
+    {0x30A1, 0x30A1},   // small katakana a
+    {0x30A3, 0x30A3},   // small i
+    {0x30A5, 0x30A5},   // small u
+    {0x30A7, 0x30A7},   // small e
+    {0x30A9, 0x30A9},   // small o
+    {0x30C3, 0x30C3},   // small tsu
+    {0x30E3, 0x30E3},   // small ya
+    {0x30E5, 0x30E5},   // small yu
+    {0x30E7, 0x30E7},   // small yo
+    {0x30EE, 0x30EE},   // small wa
+    {0x30F5, 0x30F6},   // small ka, ke
+    {0x30FB, 0x30FE},   // middle dot, prolonged sound mark, katakana iteration marks
+    {0x31F0, 0x31FF},   // small katakana for Ainu
+    {0xFF01, 0xFF01},   // full-width !
+    {0xFF09, 0xFF09},   // full-width )
+    {0xFF0C, 0xFF0C},   // full-width ,
+    {0xFF0E, 0xFF0E},   // full-width .
+    {0xFF1A, 0xFF1B},   // full-width : ;
+    {0xFF1F, 0xFF1F},   // full-width ?
+    {0xFF3D, 0xFF3D},   // full-width ]
+    {0xFF5D, 0xFF5D},   // full-width }
+    {0xFF60, 0xFF61},   // full-width closing double parenthesis, half-width full stop
+    {0xFF63, 0xFF65},   // half-width closing bracket, comma, middle dot
+    {0xFF67, 0xFF70},   // half-width small kana, prolonged sound mark
+    {0xFF9E, 0xFF9F},   // half-width sound marks
+};
+
 template <size_t N>
 bool inRanges(const Range (&ranges)[N], char32_t cp) {
     auto it = std::upper_bound(std::begin(ranges), std::end(ranges), cp,
@@ -144,6 +210,8 @@ void appendUtf8(std::string& out, char32_t cp) {
 bool isWide(char32_t cp) { return cp >= 0x1100 && inRanges(kWide, cp); }
 
 bool isZeroWidth(char32_t cp) { return cp >= 0x0300 && inRanges(kZeroWidth, cp); }
+
+bool mayNotStartLine(char32_t cp) { return inRanges(kNoLineStart, cp); }
 
 bool isBreakingSpace(char32_t cp) { return cp == U' ' || cp == U'\t' || (cp >= 0x2000 && cp <= 0x200A); }
 

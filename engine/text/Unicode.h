@@ -25,5 +25,9 @@ bool isZeroWidth(char32_t cp);
 // Spaces a line may break after (not the ideographic space, which is a wide character).
 bool isBreakingSpace(char32_t cp);
 inline bool isLineBreak(char32_t cp) { return cp == U'\n'; }
+// Japanese text does not begin a line with it: closing brackets and quotes, stops and commas,
+// question and exclamation marks, small kana, the prolonged sound mark, iteration marks and the
+// ellipses.
+bool mayNotStartLine(char32_t cp);
 
 }  // namespace eng::unicode
