@@ -85,7 +85,7 @@ const std::vector<TourRun> kRuns = {
     // The night: Dare's line in the lobby, the backlog over it, then at the actions the info list,
     // the menu with its map view and the move map.
     {"scp_E4X_0.plist",
-     "wait 1\ntap 640 322\nwait 8\ntap 1200 80\nwait 7\ntap 1200 80\nwait 3\nshot adventure\n"
+     "wait 1\ntap 640 322\nwait 15\ntap 1200 80\nwait 3\nshot adventure\n"
      "tap 911 160\nwait 1\nshot backlog\ntap 80 80\nwait 1\ntap 1200 80\nwait 3\ntap 1200 80\nwait 5\n"
      "tap 1200 80\nwait 2\ntap 93 656\nwait 1\nshot infolist\ntap 80 80\nwait 1\ntap 1187 656\nwait 1\n"
      "shot menu\ntap 188 356\nwait 1\nshot menumap\ntap 80 80\nwait 1\ntap 472 88\nwait 1\nshot floormap\n",
@@ -115,7 +115,7 @@ const std::vector<TourRun> kRuns = {
         {"close", 30, 100, kPurpleButton}}}}},
     // The annex examined with "見る".
     {"scp_E1C1P2.plist",
-     "wait 1\ntap 640 322\nwait 8.5\ntap 1200 80\nwait 6\ntap 1200 80\nwait 4\ntap 1200 80\nwait 5\n"
+     "wait 1\ntap 640 322\nwait 14.5\ntap 1200 80\nwait 4\ntap 1200 80\nwait 5\n"
      "tap 1200 80\nwait 2\ntap 472 88\nwait 1\nshot investigation\n",
      {{"investigation",
        {{"background", 640, 600, {0x5a, 0x3a, 0x6b}},
@@ -125,7 +125,7 @@ const std::vector<TourRun> kRuns = {
         {"戻る", 40, 100, {0xc7, 0xb2, 0x4a}}}}}},
     // The first court: its title animation, then Zefina's side view on the left with three hearts.
     {"E1C2Deduction.plist",
-     "wait 1\ntap 640 322\nwait 5\ntap 1200 80\nwait 1\nshot logo\nwait 3\ntap 1200 80\nwait 4\nshot court\n",
+     "wait 1\ntap 640 322\nwait 3.9\nshot logo\nwait 7.4\nshot court\n",
      {{"logo",
        {{"dining room", 300, 300, {0x5a, 0x46, 0x32}}, {"Ageo's side view", 1120, 250, {0x6a, 0x8a, 0x4a}}},
        {{"the yellow title 審議", 580, 250, 700, 460, {0xff, 0xff, 0x00}, 800}}},
@@ -136,7 +136,7 @@ const std::vector<TourRun> kRuns = {
         {"Next", 1150, 100, kPurpleButton}}}}},
     // Chapter 11's topics.
     {"scp_E11C0P0.plist",
-     "wait 1\ntap 640 322\nwait 6\ntap 1200 80\nwait 4\ntap 1200 80\nwait 4\ntap 1200 80\nwait 4\n"
+     "wait 1\ntap 640 322\nwait 10\ntap 1200 80\nwait 4\ntap 1200 80\nwait 4\n"
      "tap 1200 80\nwait 2\ntap 472 88\nwait 1\nshot topics\n",
      {{"topics",
        {{"first topic", 400, 600, kChoice},
@@ -157,7 +157,7 @@ const std::vector<TourRun> kRuns = {
         {"the unavailable third is not shown", 400, 360, kDimmed}}}}},
     // Chapter 10 into the letter, whose arrow leads to chapter 11's title card.
     {"scp_E10C1P1.plist",
-     "wait 1\ntap 640 322\nwait 6\ntap 1200 80\nwait 6\ntap 1200 80\nwait 4\ntap 1200 80\nwait 5\n"
+     "wait 1\ntap 640 322\nwait 12\ntap 1200 80\nwait 4\ntap 1200 80\nwait 5\n"
      "shot letter\ntap 1200 80\nwait 3\nshot card\n",
      {{"letter", {{"arrow", 1230, 100, {0x6c, 0x2d, 0x6c}}, {"black ground", 1000, 400, {0, 0, 0}}}},
       {"card",

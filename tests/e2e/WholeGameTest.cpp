@@ -204,7 +204,7 @@ TEST_F(WholeGame, ScriptPlaysTheCaseFromAFreshInstallToTheStaffRollAndTheTitleTh
     EXPECT_EQ(linesEqualTo(trace, "conv flag completed!"), 2u) << "the morning's topics and the night's";
     EXPECT_EQ(linesEqualTo(trace, "Music volume = 0"), 1u) << "the menu's sound window, on the way";
     EXPECT_EQ(logs(trace, "Game Over").size(), 0u);
-    EXPECT_EQ(logs(trace, "name : 企画・脚本, sentence : 霧見荘デモ制作班").size(), 1u);
+    EXPECT_EQ(logs(trace, "name : 企画・脚本, sentence : さくら湯デモ制作班").size(), 1u);
 
     // The end: the game is cleared and the title plays its music again after the staff roll.
     ASSERT_TRUE(config.contains("Cleared"));
