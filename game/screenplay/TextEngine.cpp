@@ -41,6 +41,23 @@ eng::ActionManager& actions() {
     return eng::Director::shared().getActionManager();
 }
 
+// What a line shows once typed: its characters, read as the typewriter reads them, without its
+// commands (from "<" to the next ">", or to the line's end without one).
+void textWithoutCommands(std::string_view line, std::string& out) {
+    out.clear();
+    for (size_t at = 0; at < line.size();) {
+        if (line[at] == '<') {
+            const size_t close = line.find('>', at);
+            at = close == std::string_view::npos ? line.size() : close + 1;
+            continue;
+        }
+        const size_t size =
+            std::min<size_t>(TextEngine::getCharSize(static_cast<unsigned char>(line[at])), line.size() - at);
+        out.append(line, at, size);
+        at += size;
+    }
+}
+
 }  // namespace
 
 TextEngine* TextEngine::_textEngine = nullptr;
@@ -165,9 +182,12 @@ void TextEngine::prepareScreenplay() {
     _lineLength = static_cast<int>(std::min<size_t>(_currentLine.size(), INT_MAX));
     _position = 0;
     _shownText.clear();
+    // The label lays the whole line out as it types, so that no character jumps to another line.
+    textWithoutCommands(_currentLine, _lineText);
     if (_label) {
         _label->setTextColor(eng::Color4B::WHITE);
         _label->setString("");
+        _label->setTypingTarget(_lineText);
     }
     _currentChar.clear();
     startRepeat();
@@ -308,7 +328,10 @@ void TextEngine::readLineScreenplay(uint64_t generation) {
     }
     textSound();
     _shownText += _currentChar;
-    if (_label) _label->setString(_shownText);
+    if (_label) {
+        _label->setTypingTarget(_lineText);  // a label registered while the line types
+        _label->setString(_shownText);
+    }
     if (_textColor != eng::Color3B::WHITE) {
         pauseRepeat();
         colourLastLetter();
@@ -387,6 +410,10 @@ void TextEngine::callFromSymbolProcessor(int code) {
 void TextEngine::endLineIntoBacklog() {
     eng::log("process line end");
     stopRepeat();
+    if (_label && _label->overflowsBox())
+        eng::log(
+            "message line %d: expected text that fits the message box in %d lines, found %d lines: \"%s\"",
+            _lineIndex, _label->getLinesInBox(), _label->getLaidOutNumLines(), _shownText.c_str());
     if (!_shownText.empty()) DataManager::getInstance()->pushBackLog(_shownText);
 }
 

@@ -181,6 +181,7 @@ class TextEngine : public eng::Node, public SymbolProcessorDelegate {
     eng::RefPtr<eng::MenuItem> _btnNext;
     std::string _currentLine;
     std::string _shownText;
+    std::string _lineText;  // the current line without its commands: what it shows once typed
     std::string _currentChar;
     std::string _messageSoundFileName;
     int _lineCount = 0;
