@@ -248,6 +248,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(Kind kind, std::string& error) 
         error = "a drawing surface is already open in this process";
         return nullptr;
     }
+    // Mesa's software rasteriser wakes a thread per core at every flush of a frame. A frame here
+    // draws a few percent of the screen at most times, and waking them costs more than drawing it
+    // (a small scissored clear and copy to the window: 0.15 ms of CPU drawn in the calling thread,
+    // 0.6 ms with fifteen threads), so it draws in the calling thread unless the environment says
+    // otherwise. Other drivers do not read this.
+    setenv("LP_NUM_THREADS", "0", 0);
     // A window is one on a display: SDL would otherwise fall back to drivers that show nothing.
     // SDL_VIDEODRIVER in the environment still has the last word.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, kind == Kind::Offscreen ? "offscreen" : "x11,wayland");
