@@ -228,7 +228,9 @@ TEST_F(CacheTest, PurgeAndEmptyingsGiveFreedMemoryBackOnceTheOutgoingSceneHasGon
     }
 }
 
-#if defined(__GLIBC__)
+// The sanitizers' allocators keep freed memory in a quarantine of their own, so the check needs
+// the system allocator.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 size_t residentBytes() {
     std::ifstream statm("/proc/self/statm");
     size_t pages = 0, resident = 0;
