@@ -543,6 +543,9 @@ void ResourceUpdater::recoverInterruptedInstall(const std::string& storagePath) 
     const std::string staging = storage + STAGING_FOLDER;
     const std::string_view suffix = REPLACED_SUFFIX;
     std::error_code ec;
+    // A run removes the staging folder last, after the files it set aside: without it there is
+    // nothing to settle, and a start-up does not walk the package.
+    if (!fs::exists(fs::symlink_status(staging, ec))) return;
     std::vector<fs::path> replaced;
     for (fs::recursive_directory_iterator it(storage, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path() == fs::path(staging)) {
@@ -566,13 +569,11 @@ void ResourceUpdater::recoverInterruptedInstall(const std::string& storagePath) 
             if (!ec) ++restored;
         }
     }
-    const bool hadStaging = fs::exists(fs::symlink_status(staging, ec));
-    if (hadStaging) fs::remove_all(staging, ec);
-    if (removed || restored || hadStaging)
-        log("ResourceUpdater: settled an interrupted install in %s: %d replaced %s removed, %d put back, "
-            "staging folder %s",
-            storage.c_str(), removed, removed == 1 ? "file" : "files", restored,
-            !hadStaging ? "absent" : fs::exists(fs::symlink_status(staging, ec)) ? "not removable" : "removed");
+    fs::remove_all(staging, ec);
+    log("ResourceUpdater: settled an interrupted install in %s: %d replaced %s removed, %d put back, "
+        "staging folder %s",
+        storage.c_str(), removed, removed == 1 ? "file" : "files", restored,
+        fs::exists(fs::symlink_status(staging, ec)) ? "not removable" : "removed");
 }
 
 RefPtr<ResourceUpdater> ResourceUpdater::create(const std::string& manifestName,

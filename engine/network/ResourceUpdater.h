@@ -165,7 +165,8 @@ class ResourceUpdater : public Ref {
 
     // Settles what a run killed while putting its package in place left in `storagePath`: a file
     // under REPLACED_SUFFIX whose new file is in place is removed, one whose file is missing is
-    // put back, and the staging folder is removed. One log line when there was anything to do.
+    // put back, and the staging folder is removed. Nothing to do (and nothing read beyond one
+    // look) without a staging folder, which a run removes last. One log line when it settled.
     static void recoverInterruptedInstall(const std::string& storagePath);
 
     // A listener for the events of `updater`, not yet registered.
