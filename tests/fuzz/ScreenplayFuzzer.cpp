@@ -58,9 +58,12 @@ constexpr bool kDeep = true;
 constexpr bool kDeep = false;
 #endif
 constexpr int kMaxFrames = kDeep ? 600 : 45;
-// The fast build builds a kept play scene again after this many inputs, so that what inputs leave
-// in it cannot pile up.
+// The fast build builds a kept play scene again after this many inputs, or as soon as inputs have
+// left more than this many nodes in it beyond those it was built with, so that what inputs leave
+// in it cannot pile up: every input pauses, cleans up and resumes each node of the scene, and
+// that costs more than linear time in their number.
 constexpr int kSceneUses = 256;
+constexpr size_t kSceneExtraNodes = 64;
 constexpr size_t kMaxInput = 4096;
 
 class FuzzHud : public TextEngineDelegate {
@@ -123,7 +126,14 @@ struct KeptScene {
     eng::RefPtr<eng::Label> namePlate;
     eng::RefPtr<eng::MenuItem> next;
     int uses = 0;
+    size_t builtNodes = 0;  // nodes of the scene as it was built
 };
+
+size_t countNodes(const eng::Node* node) {
+    size_t n = 1;
+    for (const auto& child : node->getChildren()) n += countNodes(child.get());
+    return n;
+}
 
 // Runs the play scene of the kind (court or adventure) with its HUD on the typewriter: a new one
 // in the deep build, the kept one in the fast build while it has uses left.
@@ -133,7 +143,7 @@ void runPlayScene(bool court) {
     static KeptScene* const kept = new KeptScene[2];
     KeptScene& k = kept[court ? 1 : 0];
     TextEngine* typewriter = TextEngine::getInstance();
-    if (!kDeep && k.scene && k.uses < kSceneUses) {
+    if (!kDeep && k.scene && k.uses < kSceneUses && countNodes(k.scene.get()) <= k.builtNodes + kSceneExtraNodes) {
         ++k.uses;
         director.runWithScene(k.scene.get());
         typewriter->setDelegate(k.delegate);
@@ -157,6 +167,7 @@ void runPlayScene(bool court) {
     k.namePlate = typewriter->getLabelNamePlate();
     k.next = typewriter->getBtnNext();
     k.uses = 1;
+    k.builtNodes = countNodes(scene.get());
 }
 
 std::vector<std::string> splitLines(const uint8_t* data, size_t size) {
@@ -172,17 +183,33 @@ std::vector<std::string> splitLines(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+// The fast build keeps the address sanitizer's quarantine of freed memory at 64 MB instead of
+// 256 MB: every input frees what a scene built, so the full quarantine is always full, and it is
+// most of the process's memory. The deep build keeps the default, for the longest reach back to a
+// use after free. ASAN_OPTIONS still wins.
+#ifndef ZEFINA_FUZZ_DEEP
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=64";
+}
+#endif
+
 // The fast build leaves leak checks to the deep one: the scenes it keeps make most inputs end
 // with more memory than they started with, and each such input would cost a whole leak scan.
-// A -detect_leaks given on the command line still wins.
+// Workers that share a corpus folder look for each other's finds every 10 s instead of every
+// second: with thousands of files in the folder, looking costs a tenth of the time. Either option
+// given on the command line still wins.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (kDeep) return 0;
-    for (int i = 1; i < *argc; ++i)
-        if (std::string_view((*argv)[i]).starts_with("-detect_leaks=")) return 0;
+    static char noLeakChecks[] = "-detect_leaks=0";
+    static char slowerReload[] = "-reload=10";
     static std::vector<char*> args;
     args.assign(*argv, *argv + *argc);
-    static char noLeakChecks[] = "-detect_leaks=0";
-    args.push_back(noLeakChecks);
+    for (char* option : {noLeakChecks, slowerReload}) {
+        const std::string_view name(option, std::string_view(option).find('=') + 1);
+        bool given = false;
+        for (int i = 1; i < *argc; ++i) given = given || std::string_view((*argv)[i]).starts_with(name);
+        if (!given) args.push_back(option);
+    }
     args.push_back(nullptr);
     *argc = static_cast<int>(args.size()) - 1;
     *argv = args.data();
