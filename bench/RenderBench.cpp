@@ -26,6 +26,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -155,16 +156,24 @@ void PresentFramePulse(benchmark::State& state) {
     Sprite* arrow = f.sprites.back();
     arrow->setScale(0.3f);
     GlRenderer& r = f.platform->getRenderer();
-    f.platform->drawFrame();
     int frame = 0;
+    for (; frame < 30; ++frame) {  // warm: the records of two frames and the region have their room
+        arrow->setOpacity(static_cast<uint8_t>(60 + frame * 12 % 195));
+        f.platform->drawFrame();
+    }
     double drawn = 0;
+    long allocations = 0, frames = 0;
     for (auto _ : state) {
         arrow->setOpacity(static_cast<uint8_t>(60 + (++frame * 12) % 195));
+        AllocationCounter counter;
         f.platform->drawFrame();
+        allocations += counter.count();
+        ++frames;
         for (const GlRenderer::PixelRect& rect : r.getDrawnRegion())
             drawn += double(rect.width) * double(rect.height) / (1280.0 * 720.0);
     }
-    state.counters["drawn_percent"] = 100.0 * drawn / double(frame ? frame : 1);
+    state.counters["drawn_percent"] = 100.0 * drawn / double(frames ? frames : 1);
+    state.counters["allocs_per_frame"] = double(allocations) / double(frames ? frames : 1);
 }
 BENCHMARK(PresentFramePulse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
