@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/base/Log.h"
 
@@ -59,6 +61,29 @@ TEST_F(SdlAudioTest, MusicPlaysPausesResumesAndStopsWithItsVolumeReadBack) {
     EXPECT_FALSE(audio->isMusicPlaying());
     audio->resumeMusic();
     EXPECT_FALSE(audio->isMusicPlaying()) << "stopped music does not come back with a resume";
+}
+
+// A window opens the device on a thread of its own while the first screen already asks for its
+// music; the device then takes over on the main thread and the music plays on the mixer.
+TEST_F(SdlAudioTest, DeviceOpenedOffTheMainThreadPlaysWhatWasAskedBeforeIt) {
+    audio.reset();  // the fixture's device, opened on this thread
+    DeferredAudioBackend deferred;
+    deferred.setMusicVolume(0.5f);
+    deferred.playMusic("BGM_Title.mp3", music, true);
+    EXPECT_TRUE(deferred.isMusicPlaying());
+    auto opening = std::async(std::launch::async, [] {
+        std::string error;
+        std::unique_ptr<AudioBackend> device = SdlAudioBackend::create(error);
+        EXPECT_TRUE(device) << error;
+        return device;
+    });
+    deferred.open(opening.get());
+    auto* device = dynamic_cast<SdlAudioBackend*>(deferred.target());
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->isMusicPlaying());
+    EXPECT_NEAR(device->getMixerMusicVolume(), 0.5f, 0.01f);
+    deferred.stopMusic(false);
+    EXPECT_FALSE(device->isMusicPlaying());
 }
 
 TEST_F(SdlAudioTest, EffectsPlayAtTheirGainUnderTheEffectsVolumeAndStopByInstance) {
