@@ -15,6 +15,7 @@
 #include "engine/backend/sdl/Gl.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/sdl/TextPainter.h"
 #include "engine/base/Log.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
@@ -763,6 +764,85 @@ TEST_F(RenderTest, GlowOfANeighbourNeverCoversAGlyphAndOverlappingGlowsDoNotAddU
             }
         EXPECT_GT(brightest, 100) << c.what << ": the reference glows";
         EXPECT_EQ(brighter, 0) << c.what << ": glow pixels stronger than one glow";
+        TearDown();
+    }
+}
+
+// An effect that is not at full strength went out in four passes with three flushes, also where
+// no two of its quads overlap (the Next arrow pulsing alone every frame). There one plain pass
+// draws it: the very pixels of the bands, in fewer draw calls. Where the quads overlap, the bands
+// stay.
+TEST_F(RenderTest, EffectWhoseQuadsDoNotOverlapDrawsThePixelsOfTheBandsInFewerDrawCalls) {
+    FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA});
+    struct Case {
+        const char* what;
+        const char* text;
+        bool shadow = false;      // a see-through shadow instead of the glow
+        float moveSecond = 0;     // the second glyph made a letter of its own and moved right so far
+        float rotation = 0;
+        bool overlapping = false;
+    };
+    const Case cases[] = {
+        {"the Next arrow alone", "▼"},
+        {"two glyphs set apart", "口　　口"},
+        {"a see-through shadow of two glyphs set apart", "口　　口", true},
+        {"a letter of its own moved away from its neighbour", "口口", false, 300},
+        {"two glyphs set apart, turned", "口　　口", false, 0, 30},
+        {"neighbours whose glows overlap", "口口", false, 0, 0, true},
+        {"a letter of its own moved onto its neighbour", "口口", false, -40, 0, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TextPainter& painter = _gl->getRenderer().getTextPainter();
+        struct OnePassAgain {
+            TextPainter& painter;
+            ~OnePassAgain() { painter.setEffectsAlwaysInBands(false); }
+        } onePassAgain{painter};
+        _scene->removeAllChildren();
+        _scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+        auto label = Label::createWithTTF(c.text, "FONTS/GenShinGothic-P-Medium.ttf", 120);
+        ASSERT_TRUE(label) << c.what;
+        label->setAnchorPoint({0, 0});
+        label->setPosition(200, 300);
+        label->setRotation(c.rotation);
+        if (c.shadow)
+            label->enableShadow(Color4B(255, 0, 0, 128), Size(10, -10));
+        else
+            label->enableGlow(Color4B::GREEN);
+        if (c.moveSecond != 0) {
+            Sprite* second = label->getLetter(1);
+            ASSERT_TRUE(second) << c.what;
+            second->setPositionX(second->getPositionX() + c.moveSecond);
+        }
+        _scene->addChild(label);
+        run();
+        struct Drawn {
+            Image img;
+            int drawCalls = 0;
+        };
+        auto draw = [&](bool bands) {
+            painter.setEffectsAlwaysInBands(bands);
+            Drawn d{capture(bands ? "effect_bands" : "effect_one_pass")};
+            // Counted over one whole frame.
+            _gl->getRenderer().invalidate();
+            _gl->drawFrame();
+            d.drawCalls = _gl->getRenderer().getStats().drawCalls;
+            return d;
+        };
+        const Drawn bands = draw(true), plain = draw(false);
+        int differing = 0, effect = 0;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const Rgba p = at(plain.img, float(x), float(y)), q = at(bands.img, float(x), float(y));
+                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+                effect += (c.shadow ? p.r > 60 && p.g < 60 : p.g > 60 && p.r < 60) && p.b < 60;
+            }
+        EXPECT_GT(effect, 300) << c.what << ": the effect shows";
+        EXPECT_EQ(differing, 0) << c.what << ": pixels that differ from the bands'";
+        if (c.overlapping)
+            EXPECT_EQ(plain.drawCalls, bands.drawCalls) << c.what << ": the bands stay";
+        else
+            EXPECT_LT(plain.drawCalls, bands.drawCalls) << c.what << ": one pass";
         TearDown();
     }
 }

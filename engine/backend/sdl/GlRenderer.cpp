@@ -561,6 +561,10 @@ void GlRenderer::drawQuad(const Vec2 pos[4], const Vec2 uv[4], const Color4B& co
     for (int i = 0; i < 4; ++i) m.verts.push_back({pos[i].x, pos[i].y, r, g, b, a, uv[i].x, uv[i].y});
 }
 
+void GlRenderer::prepareProgram(GLProgram* program) {
+    _impl->programFor(program);
+}
+
 void GlRenderer::fillRect(const Affine& world, const Rect& rect, const Color4B& color) {
     const Vec2 pos[4] = {
         world.apply({rect.getMinX(), rect.getMinY()}), world.apply({rect.getMaxX(), rect.getMinY()}),

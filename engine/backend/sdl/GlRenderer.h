@@ -120,6 +120,9 @@ class GlRenderer : public Renderer {
     // no pixels to show.
     uint32_t textureFor(Texture2D* texture);
     uint32_t whiteTexture() const;
+    // Builds `program` now, as its first quad would: a painter that draws with it only now and
+    // then does not make the frame that first does drawn whole (a new program is).
+    void prepareProgram(GLProgram* program);
     // Sends the quads gathered so far.
     void flush();
     // Drawing into another framebuffer (render targets) until popTarget: `area` (node coordinates)

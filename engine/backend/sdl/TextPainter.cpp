@@ -70,6 +70,40 @@ uint8_t mul(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((unsigned(a) * unsigned(b) + 127) / 255);
 }
 
+// The corners of a glyph's quad with its pen at `pen` (node space) under `world`: bottom-left,
+// bottom-right, top-left, top-right.
+void glyphCorners(const TextPainter::Glyph& g, const Affine& world, Vec2 pen, Vec2 corners[4]) {
+    const float left = pen.x - g.originX, top = pen.y + g.originY;
+    const float right = left + g.width, bottom = top - g.height;
+    corners[0] = world.apply({left, bottom});
+    corners[1] = world.apply({right, bottom});
+    corners[2] = world.apply({left, top});
+    corners[3] = world.apply({right, top});
+}
+
+// A rectangle of world space, edges included.
+struct Bounds {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+Bounds boundsOf(const Vec2 corners[4]) {
+    Bounds b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (int i = 1; i < 4; ++i) {
+        b.x0 = std::min(b.x0, corners[i].x), b.x1 = std::max(b.x1, corners[i].x);
+        b.y0 = std::min(b.y0, corners[i].y), b.y1 = std::max(b.y1, corners[i].y);
+    }
+    return b;
+}
+
+// Whether any two of the rectangles meet (touching counts); sorts them by their left edges.
+bool anyTwoMeet(std::vector<Bounds>& boxes) {
+    std::sort(boxes.begin(), boxes.end(), [](const Bounds& a, const Bounds& b) { return a.x0 < b.x0; });
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size() && boxes[j].x0 <= boxes[i].x1; ++j)
+            if (boxes[j].y0 <= boxes[i].y1 && boxes[i].y0 <= boxes[j].y1) return true;
+    return false;
+}
+
 bool contains(const std::string& s, const char* word) {
     return s.find(word) != std::string::npos;
 }
@@ -147,6 +181,10 @@ struct TextPainter::Impl {
     std::vector<RefPtr<GLProgram>> bandPrograms;
     int stencilMark = -1;       // the present effect's mark; below 1 until the buffer was cleared
     bool unionStencil = false;  // the target being drawn has a stencil buffer
+    // The bounds of an effect's quads, looked over for overlaps before it is drawn (kept, so that
+    // a warm frame allocates nothing).
+    std::vector<Bounds> effectBounds;
+    bool alwaysBands = false;  // setEffectsAlwaysInBands
 
     static GLuint makeAtlasTexture(int size, const uint8_t* pixels) {
         GLuint name = 0;
@@ -265,6 +303,9 @@ bool TextPainter::init(GlRenderer& renderer, std::string& error) {
         fragment.replace(fragment.find("FLOOR"), 5, floor);
         _impl->bandPrograms.push_back(GLProgram::createWithSources(kBandVertexShader, std::move(fragment),
                                                                    std::string("text effect band ") + floor));
+        // Built with the renderer now: the bands are drawn only where an effect's quads overlap,
+        // and their first frame would be drawn whole for a program that is new then.
+        renderer.prepareProgram(_impl->bandPrograms.back().get());
     }
     _impl->stencilMark = -1;
     // Text in a missing font is measured in the installed font that draws it, so that letters
@@ -409,10 +450,8 @@ const TextPainter::Glyph* TextPainter::glyph(Font& f, char32_t cp) {
 void TextPainter::drawGlyph(const Glyph& g, const Affine& world, Vec2 pen, const Color4B& color,
                             GLProgram* program) {
     if (g.blank || color.a == 0) return;
-    const float left = pen.x - g.originX, top = pen.y + g.originY;
-    const float right = left + g.width, bottom = top - g.height;
-    const Vec2 pos[4] = {world.apply({left, bottom}), world.apply({right, bottom}), world.apply({left, top}),
-                         world.apply({right, top})};
+    Vec2 pos[4];
+    glyphCorners(g, world, pen, pos);
     const Vec2 uv[4] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u0, g.v0}, {g.u1, g.v0}};
     _impl->renderer->drawQuad(pos, uv, color, g.texture, program, BlendFunc::alphaNonPremultiplied());
 }
@@ -534,9 +573,24 @@ bool TextPainter::paint(Node& node, const Affine& world) {
                 if (const Glyph* g = glyph(*f, lg.codePoint)) drawGlyph(*g, at, pen + offset, c, program);
             });
         };
+        // Whether two of the effect's quads overlap anywhere (their bounds meet, in world space):
+        // the quads of one glyph at a time, exactly as the pass sends them.
+        auto quadsOverlap = [&] {
+            std::vector<Bounds>& bounds = m.effectBounds;
+            bounds.clear();
+            eachGlyph([&](const LayoutGlyph& lg, const Affine& at, Vec2 pen, const Node& look) {
+                const Glyph* g = glyph(*f, lg.codePoint);
+                if (!g || g->blank || alphaOf(look) == 0) return;
+                Vec2 corners[4];
+                glyphCorners(*g, at, pen + offset, corners);
+                bounds.push_back(boundsOf(corners));
+            });
+            return anyTwoMeet(bounds);
+        };
         const bool opaque = share >= 1.f && color.a == 255;
-        if (opaque || m.bandPrograms.empty()) {
-            // At full strength overlaps cannot add up: one pass.
+        // At full strength overlaps cannot add up, and where no two quads overlap no pixel is drawn
+        // twice: one pass draws the same pixels as the bands, without their passes and flushes.
+        if (opaque || m.bandPrograms.empty() || (!m.alwaysBands && !quadsOverlap())) {
             pass(nullptr);
             return;
         }
@@ -560,6 +614,12 @@ bool TextPainter::paint(Node& node, const Affine& world) {
         if (const Glyph* g = glyph(*fill, lg.codePoint)) drawGlyph(*g, world, lg.pen, color);
     }
     return true;
+}
+
+void TextPainter::setEffectsAlwaysInBands(bool on) {
+    if (_impl->alwaysBands == on) return;
+    _impl->alwaysBands = on;
+    if (_impl->renderer) _impl->renderer->noteContentChanged();
 }
 
 void TextPainter::drawOverlayText(std::string_view utf8, Vec2 baseline, float size) {

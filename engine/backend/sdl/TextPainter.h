@@ -63,6 +63,10 @@ class TextPainter {
     void drawGlyph(const Glyph& g, const Affine& world, Vec2 pen, const Color4B& color,
                    GLProgram* program = nullptr);
 
+    // For tests: every effect that is not at full strength drawn in bands of coverage, also where
+    // none of its quads overlap (which are drawn in one plain pass otherwise, to the same pixels).
+    void setEffectsAlwaysInBands(bool on);
+
     // The glyph atlas's side in pixels now (it starts small and doubles as it fills), for tests.
     int getAtlasSize() const;
 
@@ -75,7 +79,8 @@ class TextPainter {
     // An effect that is not at full strength is drawn so that overlaps do not add up: its glyphs
     // go out in bands of coverage, highest first, each pixel drawn by the first glyph that reaches
     // the band and then marked in the stencil buffer (nearly the strongest coverage there, once);
-    // then the faint rest where nothing was drawn. Without a stencil buffer (a render target) the
+    // then the faint rest where nothing was drawn. Where no two of the effect's quads overlap, no
+    // pixel is drawn twice and one plain pass draws the same pixels. Without a stencil buffer (a render target) the
     // bands draw nothing and the last pass draws the glyphs whole, as one plain pass would. The
     // walk without drawing sends the same quads and leaves GL alone.
     enum class UnionStep { Bands, Faint, Done };
