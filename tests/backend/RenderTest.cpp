@@ -777,8 +777,8 @@ TEST_F(RenderTest, EffectWhoseQuadsDoNotOverlapDrawsThePixelsOfTheBandsInFewerDr
     struct Case {
         const char* what;
         const char* text;
-        bool shadow = false;      // a see-through shadow instead of the glow
-        float moveSecond = 0;     // the second glyph made a letter of its own and moved right so far
+        bool shadow = false;   // a see-through shadow instead of the glow
+        float moveSecond = 0;  // the second glyph made a letter of its own and moved right so far
         float rotation = 0;
         bool overlapping = false;
     };

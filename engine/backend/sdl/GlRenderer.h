@@ -120,8 +120,8 @@ class GlRenderer : public Renderer {
     // no pixels to show.
     uint32_t textureFor(Texture2D* texture);
     uint32_t whiteTexture() const;
-    // Builds `program` now, as its first quad would: a painter that draws with it only now and
-    // then does not make the frame that first does drawn whole (a new program is).
+    // Builds `program` now rather than at its first quad, whose frame a new program makes drawn
+    // whole: for a program that a painter draws with only at times.
     void prepareProgram(GLProgram* program);
     // Sends the quads gathered so far.
     void flush();

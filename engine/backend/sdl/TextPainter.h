@@ -80,9 +80,9 @@ class TextPainter {
     // go out in bands of coverage, highest first, each pixel drawn by the first glyph that reaches
     // the band and then marked in the stencil buffer (nearly the strongest coverage there, once);
     // then the faint rest where nothing was drawn. Where no two of the effect's quads overlap, no
-    // pixel is drawn twice and one plain pass draws the same pixels. Without a stencil buffer (a render target) the
-    // bands draw nothing and the last pass draws the glyphs whole, as one plain pass would. The
-    // walk without drawing sends the same quads and leaves GL alone.
+    // pixel is drawn twice and one plain pass draws the same pixels. Without a stencil buffer (a
+    // render target) the bands draw nothing and the last pass draws the glyphs whole, as one plain
+    // pass would. The walk without drawing sends the same quads and leaves GL alone.
     enum class UnionStep { Bands, Faint, Done };
     void beginUnion(UnionStep step);
 
