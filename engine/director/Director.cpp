@@ -101,6 +101,7 @@ void Director::tick(double dt) {
     if (_freedMemoryToReturn && !_outgoing && !_hasPending) {
         _freedMemoryToReturn = false;
         ++_freedMemoryReturns;
+        if (_releaseHandler) _releaseHandler();
         giveFreedMemoryToTheSystem();
     }
 

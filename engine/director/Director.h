@@ -111,6 +111,10 @@ class Director {
     // that has let the outgoing scene go (its pictures are freed only then). Several requests
     // before that are one.
     void returnFreedMemory() { _freedMemoryToReturn = true; }
+    // Called just before freed memory is given back: the drawing backend lets go of what it made
+    // for itself and can make again cheaply (its glyph atlas, programs and buffers not in use), so
+    // that what it keeps follows the caches. Set by the backend while it lives; none by default.
+    void setReleaseHandler(std::function<void()> fn) { _releaseHandler = std::move(fn); }
     // How often freed memory was given back (tests).
     uint64_t getFreedMemoryReturns() const { return _freedMemoryReturns; }
     void end() { _ended = true; }
@@ -178,6 +182,7 @@ class Director {
 
     CaptureHandler _captureHandler;
     std::vector<std::pair<int, std::function<void()>>> _purgeHandlers;
+    std::function<void()> _releaseHandler;
     bool _freedMemoryToReturn = false;
     uint64_t _freedMemoryReturns = 0;
 

@@ -1,4 +1,5 @@
-// The glyph atlas starts small and grows as text needs more glyphs, keeping those it holds.
+// The glyph atlas starts small and grows as text needs more glyphs, keeping those it holds; what
+// the renderer made for itself goes when the caches are purged.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include "OffscreenStageTest.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/TextPainter.h"
+#include "engine/render/GLProgram.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -95,6 +98,68 @@ TEST_F(GlyphAtlasTest, LettersBetweenPixelsKeepTheirEdges) {
     const InkBox half = inkBox(capture("letters_half_pixel"));
     EXPECT_EQ(half.right - half.left, whole.right - whole.left + 1);
     EXPECT_EQ(half.bottom - half.top, whole.bottom - whole.top + 1);
+}
+
+// A purge gives back what the renderer keeps for itself: a grown atlas starts again at its first
+// size and programs no longer drawn with are deleted. Without it a playthrough's text and effects
+// stay in memory for the rest of the process. What is still shown draws the same pixels, and a
+// program used again is built again.
+TEST_F(GlyphAtlasTest, PurgeStartsTheAtlasAgainAndDeletesProgramsNotInUse) {
+    Director::shared().setDisplayStats(false);
+    FileUtils::shared().setSearchPaths({ZEFINA_TEST_DATA, ZEFINA_DEMO_DATA});
+    GlRenderer& renderer = platform->getRenderer();
+    TextPainter& text = renderer.getTextPainter();
+    const int startSize = text.getAtlasSize();
+    auto gray = GLProgram::createWithFilenames("gray.vsh", "gray.fsh");
+    ASSERT_TRUE(gray && gray->hasSources());
+
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(10, 10, 40, 255)));
+    auto kept = Label::createWithTTF("名探偵", "FONTS/AozoraMinchoRegular.ttf", 50);
+    kept->setPosition(640, 620);
+    scene->addChild(kept);
+    auto many = Label::createWithTTF("宿の夜に起きた事件を追う探偵と助手は食堂で証言を聞き鍵の謎を解く",
+                                     "FONTS/AozoraMinchoRegular.ttf", 90);
+    many->setDimensions(1200, 0);
+    many->setPosition(640, 250);
+    scene->addChild(many);
+    auto grey = Sprite::createWithTexture(placeholderPicture(8, 8, {200, 60, 20}));
+    grey->setScale(8);
+    grey->setPosition(200, 400);
+    grey->setGLProgram(gray);
+    scene->addChild(grey);
+    Director::shared().runWithScene(scene);
+    capture("purge_busy");
+    ASSERT_GT(text.getAtlasSize(), startSize);
+    ASSERT_NE(gray->getBackendHandle(), 0u);
+    const size_t programsInUse = renderer.getLivePrograms();
+
+    // The big text and the grey sprite go; the rest stays on the screen.
+    many->removeFromParent();
+    grey->removeFromParent();
+    capture("purge_before");
+    capture("purge_before_again");  // the frame before the purge draws without them
+    const Image before = capture("purge_before_still");
+    Director::shared().purgeCachedData();
+    Director::shared().tick(0);
+    EXPECT_EQ(text.getAtlasSize(), startSize);
+    EXPECT_EQ(gray->getBackendHandle(), 0u) << "a program no longer drawn with is deleted";
+    EXPECT_LT(renderer.getLivePrograms(), programsInUse);
+
+    const Image after = capture("purge_after");
+    EXPECT_EQ(area(after, 0, 0, after.getWidth(), after.getHeight()),
+              area(before, 0, 0, before.getWidth(), before.getHeight()))
+        << "what is shown draws the same pixels from the new atlas";
+    EXPECT_EQ(text.getAtlasSize(), startSize) << "three letters fit the first atlas";
+
+    // The program is built again when it is drawn with again.
+    scene->addChild(grey);
+    const Image again = capture("purge_again");
+    const uint32_t p = again.pixelAt(200, again.getHeight() - 1 - 400);
+    const int r = int(p >> 24), g = int((p >> 16) & 0xff), b = int((p >> 8) & 0xff);
+    EXPECT_EQ(r, g);
+    EXPECT_EQ(g, b);
+    EXPECT_NE(gray->getBackendHandle(), 0u);
 }
 
 }  // namespace

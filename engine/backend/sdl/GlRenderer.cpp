@@ -106,6 +106,13 @@ struct Surface {
     }
 };
 
+// An engine program built here, and the last pass (drawFrame) that drew with it; a prepared
+// one (prepareProgram) is kept while the renderer lives.
+struct LinkedProgram : gl::Program {
+    uint64_t pass = 0;
+    bool prepared = false;
+};
+
 struct Batch {
     GLuint texture = 0;
     GLuint program = 0;
@@ -187,7 +194,7 @@ struct GlRenderer::Impl {
     }
 
     gl::Program defaultProgram;
-    std::unordered_map<GLuint, gl::Program> programs;  // by GL name of the engine's programs
+    std::unordered_map<GLuint, LinkedProgram> programs;  // by GL name of the engine's programs
     std::unordered_map<GLuint, Texture2D*> uploaded;   // textures holding a GL name of ours
     std::unordered_map<GLuint, GLProgram*> linked;     // programs holding a GL name of ours
     GLuint vbo = 0, ibo = 0, white = 0;
@@ -198,6 +205,7 @@ struct GlRenderer::Impl {
     std::vector<Target> targets;
     size_t depth = 0;
     Stats stats;
+    uint64_t passes = 0;  // drawFrame calls, walks without drawing included
 
     // Cross-fade buffer: the incoming scene is drawn here, then laid over the outgoing one.
     GLuint fadeFbo = 0, fadeTexture = 0, fadeStencil = 0;
@@ -339,7 +347,10 @@ struct GlRenderer::Impl {
         GLuint handle = p->getBackendHandle();
         if (handle) {
             auto it = programs.find(handle);
-            if (it != programs.end()) return it->second;
+            if (it != programs.end()) {
+                it->second.pass = passes;
+                return it->second;
+            }
         }
         gl::Program built;
         std::string error;
@@ -352,15 +363,18 @@ struct GlRenderer::Impl {
         }
         changed = true;  // a new program may reuse the name of one that drew something else
         p->setBackendHandle(built.id);
-        programs[built.id] = built;
+        LinkedProgram& kept = programs[built.id];
+        static_cast<gl::Program&>(kept) = built;
+        kept.pass = passes;
         linked[built.id] = p;
-        return programs[built.id];
+        return kept;
     }
 };
 
 GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
+    Director::shared().setReleaseHandler(nullptr);
     Texture2D::setReleaseHook(nullptr);
     GLProgram::setReleaseHook(nullptr);
     // The engine's textures and programs outlive this context: forget our names in them.
@@ -431,6 +445,7 @@ bool GlRenderer::init(std::string& error) {
     });
 
     if (!m.painters.init(*this, error)) return false;
+    Director::shared().setReleaseHandler([this] { releaseUnused(); });
     std::string glErrors = gl::takeErrors();
     if (!glErrors.empty()) {
         error = "GL errors while setting up: " + glErrors;
@@ -562,7 +577,9 @@ void GlRenderer::drawQuad(const Vec2 pos[4], const Vec2 uv[4], const Color4B& co
 }
 
 void GlRenderer::prepareProgram(GLProgram* program) {
-    _impl->programFor(program);
+    if (!program) return;
+    const GLuint id = _impl->programFor(program).id;
+    _impl->programs[id].prepared = true;
 }
 
 void GlRenderer::fillRect(const Affine& world, const Rect& rect, const Color4B& color) {
@@ -647,6 +664,7 @@ void GlRenderer::drawFrame(uint32_t fbo, int fbWidth, int fbHeight, const Rect& 
     Director& d = Director::shared();
     m.stats = {};
     m.batch.open = false;
+    ++m.passes;
     m.painters.beginFrame();
 
     if (m.dry) {
@@ -853,6 +871,38 @@ bool GlRenderer::isDryRun() const {
 
 void GlRenderer::noteContentChanged() {
     _impl->changed = true;
+}
+
+void GlRenderer::releaseUnused() {
+    Impl& m = *_impl;
+    flush();
+    m.batch.open = false;
+    // Programs the last frame (its walk or its drawing) did not use, but those prepared to be at
+    // hand: built again from their sources when next drawn.
+    for (auto it = m.linked.begin(); it != m.linked.end();) {
+        auto built = m.programs.find(it->first);
+        if (built != m.programs.end() && (built->second.prepared || built->second.pass + 1 >= m.passes)) {
+            ++it;
+            continue;
+        }
+        it->second->setBackendHandle(0);
+        glDeleteProgram(it->first);
+        if (built != m.programs.end()) m.programs.erase(built);
+        it = m.linked.erase(it);
+    }
+    // The cross-fade's buffers: made again, at the surface's size, by the next cross-fade.
+    if (m.fadeFbo) glDeleteFramebuffers(1, &m.fadeFbo);
+    if (m.fadeTexture) glDeleteTextures(1, &m.fadeTexture);
+    if (m.fadeStencil) glDeleteRenderbuffers(1, &m.fadeStencil);
+    m.fadeFbo = m.fadeTexture = m.fadeStencil = 0;
+    m.fadeW = m.fadeH = 0;
+    m.painters.releaseUnused();
+    // GL names may come back for other objects, and the glyphs are placed anew: drawn whole.
+    noteContentChanged();
+}
+
+size_t GlRenderer::getLivePrograms() const {
+    return _impl->linked.size();
 }
 
 uint64_t GlRenderer::getPresentedFrames() const {

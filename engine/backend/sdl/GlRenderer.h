@@ -88,6 +88,14 @@ class GlRenderer : public Renderer {
     // Something this renderer draws from changed behind its back in a way it cannot place (a glyph
     // atlas made again): the next frame is drawn whole.
     void noteContentChanged();
+    // Lets go of what it made for itself and makes again cheaply when next needed: the glyph
+    // atlas starts again at its first size, the engine's programs the last frame did not draw
+    // with are deleted (and built again when drawn; prepared ones stay), the cross-fade's and the grid's buffers and
+    // particle pictures nothing else holds go. The next frame is drawn whole. Called when the
+    // engine gives freed memory back (a purge, a cache emptying), at the end of a tick.
+    void releaseUnused();
+    // Engine programs holding a GL program of ours now (tests).
+    size_t getLivePrograms() const;
     // The pixels of GL texture `texture` changed (drawn into as a render target): what shows it is
     // drawn again.
     void noteTextureChanged(uint32_t texture);

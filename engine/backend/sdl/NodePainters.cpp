@@ -109,7 +109,23 @@ void NodePainters::releaseGl() {
     _text->releaseGl();
 }
 
+void NodePainters::releaseUnused() {
+    if (_gridFbo) glDeleteFramebuffers(1, &_gridFbo);
+    if (_gridTexture) glDeleteTextures(1, &_gridTexture);
+    _gridFbo = _gridTexture = 0;
+    _gridW = _gridH = 0;
+    for (auto it = _particleTextures.begin(); it != _particleTextures.end();) {
+        const Texture2D* t = it->second.texture.get();
+        if (it->second.frame + 1 < _frames && (!t || t->referenceCount() == 1))
+            it = _particleTextures.erase(it);
+        else
+            ++it;
+    }
+    _text->restartAtlas();
+}
+
 void NodePainters::beginFrame() {
+    ++_frames;
     _grid = nullptr;
     _lastParent = nullptr;
     _lastParentGrid = nullptr;
@@ -256,7 +272,10 @@ void NodePainters::endTarget(RenderTexture& rt) {
 Texture2D* NodePainters::particleTexture(ParticleSystem& ps) {
     const std::string& path = ps.getTexturePath();
     auto it = _particleTextures.find(path);
-    if (it != _particleTextures.end()) return it->second.get();
+    if (it != _particleTextures.end()) {
+        it->second.frame = _frames;
+        return it->second.texture.get();
+    }
     RefPtr<Texture2D> tex;
     if (!path.empty()) tex = TextureCache::shared().addImage(path);
     const std::string& embedded = ps.getConfig().textureImageData;
@@ -269,7 +288,7 @@ Texture2D* NodePainters::particleTexture(ParticleSystem& ps) {
             log("particles: expected a gzip'd PNG in textureImageData, found %zu bytes that are not one",
                 embedded.size());
     }
-    _particleTextures[path] = tex;
+    _particleTextures[path] = {tex, _frames};
     return tex.get();
 }
 

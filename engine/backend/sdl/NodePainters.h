@@ -45,6 +45,9 @@ class NodePainters {
     // The frame statistics line: rate, draw calls, quads and the share of the surface drawn.
     void drawStats(double fps, int drawCalls, int quads, float drawnShare);
 
+    // Lets go of what is made again when next needed: the grid's buffer, particle pictures that
+    // nothing else holds and the last frame did not draw, the glyph atlas beyond its first size.
+    void releaseUnused();
     // A texture name was deleted.
     void forgetTexture(uint32_t texture);
 
@@ -75,7 +78,13 @@ class NodePainters {
     int _targetDepth = 0;
 
     // Particle pictures by path; a null entry remembers a picture that could not be had.
-    std::unordered_map<std::string, RefPtr<Texture2D>> _particleTextures;
+    // With the frame that last drew each.
+    struct ParticlePicture {
+        RefPtr<Texture2D> texture;
+        uint64_t frame = 0;
+    };
+    std::unordered_map<std::string, ParticlePicture> _particleTextures;
+    uint64_t _frames = 0;  // beginFrame calls
 };
 
 }  // namespace eng

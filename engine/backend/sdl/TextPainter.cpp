@@ -322,6 +322,17 @@ void TextPainter::releaseGl() {
     for (auto& [key, f] : _impl->fonts) f->glyphs.clear();
 }
 
+void TextPainter::restartAtlas() {
+    Impl& m = *_impl;
+    if (!m.atlas || (m.atlasSize == kAtlasStartSize && m.shelfX == 0 && m.shelfY == 0)) return;
+    if (m.renderer) m.renderer->flush();
+    m.atlasSize = kAtlasStartSize;
+    // A vector keeps its room when it is assigned less: the big one goes first.
+    std::vector<uint8_t>().swap(m.atlasPixels);
+    std::vector<uint8_t>().swap(m.cell);
+    m.resetAtlas();
+}
+
 int TextPainter::getAtlasSize() const {
     return _impl->atlasSize;
 }

@@ -67,6 +67,10 @@ class TextPainter {
     // none of its quads overlap (which are drawn in one plain pass otherwise, to the same pixels).
     void setEffectsAlwaysInBands(bool on);
 
+    // Forgets every glyph and starts the atlas again empty at its first size, its memory (ours and
+    // the driver's) given up: glyphs are rasterised again as text asks for them. Nothing to do
+    // when it holds nothing.
+    void restartAtlas();
     // The glyph atlas's side in pixels now (it starts small and doubles as it fills), for tests.
     int getAtlasSize() const;
 
