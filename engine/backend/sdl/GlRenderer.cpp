@@ -576,6 +576,8 @@ void GlRenderer::drawQuad(const Vec2 pos[4], const Vec2 uv[4], const Color4B& co
     for (int i = 0; i < 4; ++i) m.verts.push_back({pos[i].x, pos[i].y, r, g, b, a, uv[i].x, uv[i].y});
 }
 
+const char* GlRenderer::defaultVertexSource() { return kVertexShader; }
+
 void GlRenderer::prepareProgram(GLProgram* program) {
     if (!program) return;
     const GLuint id = _impl->programFor(program).id;

@@ -131,6 +131,10 @@ class GlRenderer : public Renderer {
     // Builds `program` now rather than at its first quad, whose frame a new program makes drawn
     // whole: for a program that a painter draws with only at times.
     void prepareProgram(GLProgram* program);
+    // The vertex source of the default program: the position, colour and texture coordinates
+    // through the model-view-projection matrix. Programs of our own that only change the fragment
+    // stage share it.
+    static const char* defaultVertexSource();
     // Sends the quads gathered so far.
     void flush();
     // Drawing into another framebuffer (render targets) until popTarget: `area` (node coordinates)

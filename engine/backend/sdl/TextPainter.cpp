@@ -34,19 +34,6 @@ constexpr int kMaxPixelSize = 256;
 constexpr float kGlowAlpha = 0.6f;
 // An effect's glyphs drawn by bands of coverage, highest first: each band's program throws away
 // what a glyph covers less than the band's floor (see TextPainter::beginUnion).
-constexpr const char* kBandVertexShader = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_mvp;
-varying vec4 v_color;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = u_mvp * a_position;
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
 constexpr const char* kBandFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
@@ -301,7 +288,7 @@ bool TextPainter::init(GlRenderer& renderer, std::string& error) {
     for (const char* floor : kBandFloors) {
         std::string fragment = kBandFragmentShader;
         fragment.replace(fragment.find("FLOOR"), 5, floor);
-        _impl->bandPrograms.push_back(GLProgram::createWithSources(kBandVertexShader, std::move(fragment),
+        _impl->bandPrograms.push_back(GLProgram::createWithSources(GlRenderer::defaultVertexSource(), std::move(fragment),
                                                                    std::string("text effect band ") + floor));
         // Built with the renderer now: the bands are drawn only where an effect's quads overlap,
         // and their first frame would be drawn whole for a program that is new then.
